@@ -1,0 +1,7 @@
+#include "driver/write_plot_script.h"
+
+namespace quelb {
+
+void WritePlotScript() {}
+
+}  // namespace quelb

@@ -1,0 +1,59 @@
+// The program's only store of segments, and the pair of segments under test.
+#pragma once
+
+#include <cstdint>
+
+namespace quelb {
+
+struct Segment {
+  float x1 = 0;
+  float y1 = 0;
+  float x2 = 0;
+  float y2 = 0;
+};
+
+// Four parallel columns, entries 1 to 3000 (index 0 is never used). Every entry above
+// count holds zeros for the whole run: an entry is written only after count has been
+// raised to include it.
+struct SegmentTable {
+  static constexpr int kCapacity = 3000;
+  alignas(64) float x1[kCapacity + 1] = {};
+  alignas(64) float y1[kCapacity + 1] = {};
+  alignas(64) float x2[kCapacity + 1] = {};
+  alignas(64) float y2[kCapacity + 1] = {};
+  std::int16_t count = 0;
+
+  Segment Entry(int i) const { return {x1[i], y1[i], x2[i], y2[i]}; }
+  void Store(int i, const Segment& s) {
+    x1[i] = s.x1;
+    y1[i] = s.y1;
+    x2[i] = s.x2;
+    y2[i] = s.y2;
+  }
+};
+
+enum PairKind : std::int16_t {
+  Apart = 0,      // the intersection test rejected the pair
+  SharedEnd = 1,  // the segments have a common endpoint
+  SplitA = 2,     // the crossing point is an endpoint of b: cut a
+  SplitB = 3,     // the crossing point is an endpoint of a: cut b
+  SplitBoth = 4,  // the segments cross inside both
+};
+
+struct WorkPair {
+  Segment a;
+  Segment b;
+  float crossX = 0;
+  float crossY = 0;
+  PairKind kind = Apart;
+  std::int16_t hit = 0;
+};
+
+// The one instance of each, for the whole run.
+extern SegmentTable segmentTable;
+extern WorkPair workPair;
+
+// Back to the state at program start: all zeros, count 0 (for tests).
+void ResetSegmentTable();
+
+}  // namespace quelb

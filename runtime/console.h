@@ -1,0 +1,20 @@
+// Console output: the NO87 line, the error report and the key prompt.
+#pragma once
+
+#include <string_view>
+
+namespace quelb {
+
+// Writes the bytes to standard output at once, unbuffered. Errors are ignored: a
+// closed or broken standard output must never change how the program ends.
+void ConsoleWrite(std::string_view bytes);
+
+// True when standard input and standard output are both the console (a terminal
+// of which this process is in the foreground, so that a key can be read from it).
+bool BothConsole();
+
+// The key wait after an error report on the console: CR LF, the prompt, a short
+// pause, typed keys discarded, one key read without echo, keys discarded, CR LF.
+void AwaitKeyOnConsole();
+
+}  // namespace quelb

@@ -1,0 +1,53 @@
+// Sequential file channels: numbered files (1 to 255) with 512-byte buffers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "runtime/text_string.h"
+
+namespace quelb {
+
+// Low byte of the mode word of OpenFile.
+enum FileMode : std::uint16_t {
+  ModeInput = 1,
+  ModeOutput = 2,
+  ModeRandom = 4,
+  ModeAppend = 8,
+  ModeBinary = 32,
+};
+
+// The lowest number from 1 upward that no open channel uses.
+std::int16_t NextFreeFileNumber();
+
+// Opens name on channel number; recordLength -1 takes the default buffer size.
+void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLength,
+              std::uint16_t modeWord);
+
+// -1 when no further byte can be read from the input channel, 0 otherwise.
+std::int16_t AtEndOfFile(std::int16_t number);
+
+// Chooses the channel of the one ReadLine that follows.
+void SelectInputChannel(std::int16_t number);
+
+// Reads one line from the selected channel into target (prompt and options are
+// those of the original interface; the program passes "", 0 and 1).
+void ReadLine(const TextString& prompt, TextString& target, std::uint16_t option1,
+              std::uint16_t option2);
+
+// Chooses the channel of the one PrintLine that follows.
+void SelectOutputChannel(std::int16_t number);
+
+// Writes text and CR LF to the selected channel.
+void PrintLine(const TextString& text);
+
+// Closes the channels of these numbers (an empty list closes every channel); numbers
+// that name no open channel are skipped.
+void CloseFiles(std::span<const std::int16_t> numbers);
+
+// Closes every open channel in turn, flushing output channels. A channel whose
+// closing fails is released before its run-time error is raised, so calling this
+// again closes the rest.
+void CloseAllFiles();
+
+}  // namespace quelb

@@ -1,0 +1,36 @@
+#include "runtime/os_layer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace quelb {
+namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+ssize_t RealConsoleWrite(const void* buffer, std::size_t count) {
+  return ::write(STDOUT_FILENO, buffer, count);
+}
+[[noreturn]] void RealExit(int status) {
+  std::exit(status);
+}
+
+const OsLayer realOs = {
+    RealOpen, ::read,  ::write, ::lseek,          ::ftruncate,
+    ::close,  ::fstat, ::stat,  RealConsoleWrite, RealExit,
+};
+OsLayer currentOs = realOs;
+
+}  // namespace
+
+OsLayer& Os() {
+  return currentOs;
+}
+const OsLayer& RealOs() {
+  return realOs;
+}
+
+}  // namespace quelb

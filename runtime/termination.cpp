@@ -1,0 +1,101 @@
+#include "runtime/termination.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/console.h"
+#include "runtime/file_channel.h"
+#include "runtime/message_table.h"
+#include "runtime/os_layer.h"
+
+namespace quelb {
+namespace {
+
+constexpr std::string_view kModuleName = "QUELB   ";  // always 8 characters
+
+void AppendHex4(std::string& out, std::uint16_t value) {
+  char digits[5];
+  std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+  out += digits;
+}
+
+// Closes every channel; a failure while closing is reported in turn, its channel is
+// already released, and the rest are still closed. Returns whether any failed.
+bool CloseAllReportingFailures() {
+  bool failed = false;
+  for (;;) {
+    try {
+      CloseAllFiles();
+      return failed;
+    } catch (const RunTimeError& error) {
+      ConsoleWrite(ErrorReport(error.word(), error.where()));
+      failed = true;
+    }
+  }
+}
+
+[[noreturn]] void EndAfterError(const RunTimeError& error) {
+  ConsoleWrite(ErrorReport(error.word(), error.where()));
+  CloseAllReportingFailures();
+  const bool startupClass = (error.word() >> 8) == MessageClass::Startup;
+  if (!startupClass && BothConsole()) AwaitKeyOnConsole();
+  Os().exit(255);
+}
+
+// A non-empty NO87 value, leading blanks skipped, is printed once with CR LF.
+void PrintNo87() {
+  const char* value = std::getenv("NO87");
+  if (value == nullptr) return;
+  while (*value == ' ') ++value;
+  if (*value == '\0') return;
+  ConsoleWrite(value);
+  ConsoleWrite("\r\n");
+}
+
+void StartUp() {
+  // A closed pipe on standard output must not end the program by a signal, a file
+  // size limit must arrive as a failed write, and a background job must not be
+  // stopped for writing its report to the terminal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGTTOU, SIG_IGN);
+  PrintNo87();
+}
+
+}  // namespace
+
+std::string ErrorReport(ErrorWord word, CodeLocation where) {
+  const unsigned char messageClass = static_cast<unsigned char>(word >> 8);
+  std::string out = "\r\n";
+  out += ErrorMessageText(word);
+  if (messageClass != MessageClass::Startup) {
+    if (messageClass != MessageClass::NoLineNumber) out += " in ";
+    out += "module ";
+    out += kModuleName;
+    out += " at address ";
+    AppendHex4(out, where.segment);
+    out += ':';
+    AppendHex4(out, where.offset);
+  }
+  out += "\r\n";
+  return out;
+}
+
+void RunProgram(void (*mainSequence)()) {
+  try {
+    StartUp();
+    mainSequence();
+    EndProgram();
+  } catch (const RunTimeError& error) {
+    EndAfterError(error);
+  }
+}
+
+void EndProgram() {
+  // Errors raised here reach RunProgram's handler, which closes what is left.
+  CloseAllFiles();
+  Os().exit(0);
+}
+
+}  // namespace quelb

@@ -1,0 +1,13 @@
+// Reading a number text: the value written at the start of a text, in double precision.
+#pragma once
+
+#include "runtime/text_string.h"
+
+namespace quelb {
+
+// Decimal and radix (&H, &O) forms with their type marks. A text holding no number
+// gives 0; a number beyond double precision raises 6 "Overflow", a type mark that
+// does not fit its number 13 "Type mismatch".
+double TextToNumber(const TextString& text);
+
+}  // namespace quelb
