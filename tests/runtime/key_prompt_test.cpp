@@ -35,7 +35,7 @@ TEST(KeyPromptTest, OnATerminalTheProgramWaitsForOneKeyAndRestoresTheTerminal) {
   // processing, so that the bytes the program writes arrive unchanged.
   settings.c_lflag |= ICANON | ECHO | ISIG;
   const pid_t child = forkpty(&master, nullptr, &settings, nullptr);
-  ASSERT_GE(child, 0);
+  if (child < 0) GTEST_SKIP() << "no pseudo-terminal on this machine";
   if (child == 0) {
     unsetenv("NO87");
     const std::string tool = testing::TestTool("raise_error");
@@ -66,7 +66,7 @@ TEST(KeyPromptTest, OnATerminalTheProgramWaitsForOneKeyAndRestoresTheTerminal) {
 TEST(KeyPromptTest, NormalEndOnATerminalAsksForNoKey) {
   int master = -1;
   const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
+  if (child < 0) GTEST_SKIP() << "no pseudo-terminal on this machine";
   if (child == 0) {
     unsetenv("NO87");
     const std::string tool = testing::TestTool("raise_error");
