@@ -1,13 +1,52 @@
 #include "runtime/text_string.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "runtime/string_space.h"
 
 namespace quelb {
 
-TextString::TextString(std::string_view bytes) : bytes_(bytes) {
-  if (bytes_.size() > static_cast<std::size_t>(kMaxLength)) {
+TextString TextString::Allocate(int length) {
+  TextString text;
+  if (length == 0) return text;
+  // Claim first: a refused claim leaves nothing behind.
+  ReserveStringSpace(static_cast<std::size_t>(length));
+  text.bytes_.reset(new char[static_cast<std::size_t>(length)]);
+  text.length_ = static_cast<std::int16_t>(length);
+  return text;
+}
+
+TextString::TextString(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(kMaxLength)) {
     RaiseRunTimeError(Error::IllegalFunctionCall);
   }
+  *this = Allocate(static_cast<int>(bytes.size()));
+  if (!bytes.empty()) std::memcpy(data(), bytes.data(), bytes.size());
+}
+
+TextString::TextString(const TextString& other) : TextString(other.view()) {}
+
+TextString::TextString(TextString&& other) noexcept
+    : bytes_(std::move(other.bytes_)), length_(std::exchange(other.length_, 0)) {}
+
+TextString& TextString::operator=(const TextString& other) {
+  if (this != &other) *this = TextString(other);
+  return *this;
+}
+
+TextString& TextString::operator=(TextString&& other) noexcept {
+  if (this != &other) {
+    ReleaseStringSpace(static_cast<std::size_t>(length_));
+    bytes_ = std::move(other.bytes_);
+    length_ = std::exchange(other.length_, 0);
+  }
+  return *this;
+}
+
+TextString::~TextString() {
+  ReleaseStringSpace(static_cast<std::size_t>(length_));
 }
 
 void AssignText(TextString source, TextString& destination) {
@@ -17,17 +56,21 @@ void AssignText(TextString source, TextString& destination) {
 TextString JoinText(const TextString& left, const TextString& right) {
   const int n = left.length() + right.length();
   if (n > TextString::kMaxLength) RaiseRunTimeError(Error::IllegalFunctionCall);
-  std::string joined;
-  joined.reserve(static_cast<std::size_t>(n));
-  joined.append(left.view());
-  joined.append(right.view());
-  return TextString(joined);
+  TextString joined = TextString::Allocate(n);
+  if (!left.empty()) std::memcpy(joined.data(), left.view().data(), left.view().size());
+  if (!right.empty()) {
+    std::memcpy(joined.data() + left.length(), right.view().data(), right.view().size());
+  }
+  return joined;
 }
 
 Order CompareText(const TextString& a, const TextString& b) {
-  const int order = a.view().compare(b.view());
-  if (order < 0) return Order::Less;
-  return order == 0 ? Order::Equal : Order::Greater;
+  const std::size_t common = static_cast<std::size_t>(std::min(a.length(), b.length()));
+  // memcmp compares as unsigned char, so a byte 200 is above every byte below it.
+  const int order = common == 0 ? 0 : std::memcmp(a.view().data(), b.view().data(), common);
+  if (order != 0) return order < 0 ? Order::Less : Order::Greater;
+  if (a.length() == b.length()) return Order::Equal;
+  return a.length() < b.length() ? Order::Less : Order::Greater;
 }
 
 TextString LeftPart(const TextString& s, std::int16_t n) {
@@ -37,18 +80,30 @@ TextString LeftPart(const TextString& s, std::int16_t n) {
 
 TextString MiddlePart(const TextString& s, std::int16_t start, std::int16_t count) {
   if (count < 0 || start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
-  if (start > s.length()) return TextString();
-  return TextString(
-      s.view().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  const int available = s.length() - start + 1;
+  if (available <= 0) return TextString();
+  return TextString(s.view().substr(static_cast<std::size_t>(start - 1),
+                                    static_cast<std::size_t>(std::min<int>(count, available))));
 }
 
 std::int16_t FindText(std::int16_t start, const TextString& s, const TextString& p) {
   if (start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
   if (s.empty()) return 0;
   if (p.empty()) return start <= s.length() ? start : 0;
-  if (start > s.length()) return 0;
-  const auto found = s.view().find(p.view(), static_cast<std::size_t>(start - 1));
-  return found == std::string_view::npos ? 0 : static_cast<std::int16_t>(found + 1);
+  const int lastCandidate = s.length() - p.length() + 1;
+  const char first = p.view()[0];
+  const char* const base = s.view().data();
+  for (int q = start; q <= lastCandidate; ++q) {
+    // Look for the first byte of p; compare the rest only where it occurs.
+    const void* hit =
+        std::memchr(base + q - 1, first, static_cast<std::size_t>(lastCandidate - q + 1));
+    if (hit == nullptr) return 0;
+    q = static_cast<int>(static_cast<const char*>(hit) - base) + 1;
+    if (std::memcmp(base + q, p.view().data() + 1, static_cast<std::size_t>(p.length() - 1)) == 0) {
+      return static_cast<std::int16_t>(q);
+    }
+  }
+  return 0;
 }
 
 }  // namespace quelb
