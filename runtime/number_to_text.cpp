@@ -1,20 +1,34 @@
 #include "runtime/number_to_text.h"
 
-#include <cstdio>
+#include <bit>
+#include <string>
+
+#include "runtime/single_to_text_steps.h"
 
 namespace quelb {
 
 TextString IntegerToText(std::int16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, value < 0 ? "%d" : " %d", value);
-  return TextString(text);
+  // The magnitude in 32 bits: -32768 has no 16-bit positive counterpart.
+  const std::int32_t wide = value;
+  std::string text(1, wide < 0 ? '-' : ' ');
+  return TextString(text.append(std::to_string(wide < 0 ? -wide : wide)));
 }
 
-// Placeholder until the exact conversion lands.
+// A blank or "-" as the sign position, then the digits. Zero of either sign is " 0";
+// every other finite value, subnormals included, goes through the sixteen-digit
+// intermediate and the rounding to seven digits.
 TextString SingleToText(float value) {
-  char text[32];
-  std::snprintf(text, sizeof text, value < 0 ? "%.7g" : " %.7g", static_cast<double>(value));
-  return TextString(text);
+  if (value == 0) return TextString(" 0");
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const bool negative = (bits >> 31) != 0;
+  const Extended magnitude = Extended::FromSingle(std::bit_cast<float>(bits & 0x7FFFFFFF));
+
+  using namespace single_text;
+  const int k = EstimateDecimalExponent(magnitude.Bits());
+  const DecimalDigits digits =
+      RoundToSevenDigits(SixteenDigits(ScaleByPowerOfTen(magnitude, k), k));
+  std::string text(1, negative ? '-' : ' ');
+  return TextString(text.append(FormatDigits(digits)));
 }
 
 }  // namespace quelb
