@@ -24,7 +24,8 @@ struct OsLayer {
   // Console output (standard output); its own entry so that file faults injected
   // by tests never touch the report.
   ssize_t (*consoleWrite)(const void* buffer, std::size_t count);
-  [[noreturn]] void (*exit)(int status);
+  // Ends the process; never returns (an attribute cannot say so on a pointer).
+  void (*exit)(int status);
 };
 
 // The table in force. Starts out as the real system calls.

@@ -41,6 +41,7 @@ bool CloseAllReportingFailures() {
   const bool startupClass = (error.word() >> 8) == MessageClass::Startup;
   if (!startupClass && BothConsole()) AwaitKeyOnConsole();
   Os().exit(255);
+  std::abort();  // not reached: the exit entry never returns
 }
 
 // A non-empty NO87 value, leading blanks skipped, is printed once with CR LF.
@@ -96,6 +97,7 @@ void EndProgram() {
   // Errors raised here reach RunProgram's handler, which closes what is left.
   CloseAllFiles();
   Os().exit(0);
+  std::abort();  // not reached: the exit entry never returns
 }
 
 }  // namespace quelb

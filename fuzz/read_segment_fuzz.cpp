@@ -1,0 +1,109 @@
+// Fuzz target: the line reader and ReadSegmentFile on any input file. The reading
+// phase either stores one ordered, finite segment per coordinate line and closes
+// the file, or ends in one of the numbered errors that reading can give. The lines
+// are counted here by the channel's line rules, independently of the reader.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "checks.h"
+#include "driver/read_segment_file.h"
+#include "geometry/segment_table.h"
+#include "memory_os.h"
+#include "runtime/file_channel.h"
+
+namespace {
+
+using quelb::segmentTable;
+
+struct LineCount {
+  int coordinateLines = 0;
+  bool longLine = false;   // a line over 32767 bytes: error 5 (or 14) is due
+  bool shortLine = false;  // a coordinate line with fewer than three more blanks: error 5
+  bool unclear = false;    // a zero byte right after a line feed: not counted
+};
+
+// Lines end at a carriage return (a line feed after it is consumed); a line feed
+// stays in the line and takes the next byte with it, whatever it is; zero bytes are
+// dropped; the data end at the first 1A byte. A coordinate line starts with a blank.
+LineCount CountLines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  LineCount count;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::string line;
+    while (at < bytes.size()) {
+      const char c = bytes[at++];
+      if (c == '\0') continue;
+      if (c == '\r') {
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        break;
+      }
+      line += c;
+      if (c != '\n') continue;
+      while (at < bytes.size() && bytes[at] == '\n') line += bytes[at++];
+      if (at < bytes.size()) {
+        if (bytes[at] == '\0') count.unclear = true;
+        line += bytes[at++];
+      }
+    }
+    if (line.size() > quelb::TextString::kMaxLength) count.longLine = true;
+    if (line.empty() || line[0] != ' ') continue;
+    ++count.coordinateLines;
+    std::size_t blanks = 0;
+    for (std::size_t k = 1; k < line.size(); ++k) blanks += line[k] == ' ';
+    if (blanks < 3) count.shortLine = true;
+  }
+  return count;
+}
+
+bool IsStoredSegment(int i) {
+  const float x1 = segmentTable.x1[i], y1 = segmentTable.y1[i];
+  const float x2 = segmentTable.x2[i], y2 = segmentTable.y2[i];
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+         x1 <= x2;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quelb;
+  using fuzzing::Require;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  fuzzing::MemoryOs os;
+  os.SetFile("VKT_TEMP.TXT", input);
+  ResetSegmentTable();
+  ErrorWord error = 0;
+  try {
+    ReadSegmentFile();
+  } catch (const RunTimeError& raised) {
+    error = raised.word();
+    CloseAllFiles();
+  }
+  Require(os.openHandles() == 0, "the input file is closed");
+  Require(NextFreeFileNumber() == 1, "no channel is left open");
+  Require(os.File("VKT_TEMP.TXT") == input, "the input file is not changed");
+
+  const LineCount lines = CountLines(input);
+  if (error != 0) {
+    Require(fuzzing::IsOneOf(
+                error, {Error::IllegalFunctionCall, Error::Overflow, Error::SubscriptOutOfRange,
+                        Error::TypeMismatch, Error::OutOfStringSpace}),
+            "reading ends only in errors 5, 6, 9, 13 or 14");
+    if (error == Error::IllegalFunctionCall && !lines.unclear) {
+      Require(lines.longLine || lines.shortLine, "error 5 only for a short or an overlong line");
+    }
+    if (error == Error::SubscriptOutOfRange && !lines.unclear) {
+      Require(lines.coordinateLines > SegmentTable::kCapacity, "error 9 only past 3000 lines");
+    }
+    return 0;
+  }
+  if (!lines.unclear) {
+    Require(segmentTable.count == lines.coordinateLines, "one entry per coordinate line");
+    Require(!lines.shortLine && !lines.longLine, "a short or overlong line is refused");
+  }
+  for (int i = 1; i <= segmentTable.count; ++i) {
+    Require(IsStoredSegment(i), "every entry is finite with x1 <= x2");
+  }
+  return 0;
+}

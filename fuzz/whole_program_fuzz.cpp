@@ -1,0 +1,74 @@
+// Fuzz target: the whole program (read, split, write) on one input file, in memory.
+// Every run ends with status 0, a silent console and a 42-line "TEMP.TXT" that
+// replaced the old one in full; or with status 255, exactly one numbered report of
+// an error that reading or splitting can give, and the old "TEMP.TXT" untouched.
+// Nothing is left open, the input is not changed, and a second run gives the same
+// bytes.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "checks.h"
+#include "driver/main_sequence.h"
+#include "geometry/segment_table.h"
+#include "memory_os.h"
+#include "runtime/run_time_error.h"
+#include "runtime/termination.h"
+
+namespace {
+
+using namespace quelb;
+
+// Longer than any plot script the program writes, so a missing truncation shows.
+const std::string kOldOutput(2000, 'x');
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+  std::optional<std::string> output;
+  CodeLocation where;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Run(const std::string& input) {
+  fuzzing::MemoryOs os;
+  os.SetFile("VKT_TEMP.TXT", input);
+  os.SetFile("TEMP.TXT", kOldOutput);
+  // As in a fresh process: every table entry zero.
+  ResetSegmentTable();
+  workPair = {};
+  Outcome outcome;
+  try {
+    RunProgram(MainSequence);
+  } catch (const fuzzing::ProgramExit& exit) {
+    outcome.status = exit.status;
+  }
+  outcome.console = os.console();
+  outcome.output = os.File("TEMP.TXT");
+  outcome.where = CurrentProgramStep();
+  fuzzing::Require(os.openHandles() == 0, "every file is closed at the end");
+  fuzzing::Require(os.File("VKT_TEMP.TXT") == input, "the input file is not changed");
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using fuzzing::Require;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const Outcome first = Run(input);
+  if (first.status == 0) {
+    Require(first.console.empty(), "a normal run prints nothing");
+    Require(first.output && fuzzing::IsPlotScript(*first.output), "the output has 42 lines");
+  } else {
+    Require(first.status == 255, "a failed run ends with status 255");
+    const ErrorWord error = fuzzing::ReportedError(
+        first.console, first.where,
+        {Error::IllegalFunctionCall, Error::Overflow, Error::SubscriptOutOfRange,
+         Error::DivisionByZero, Error::TypeMismatch, Error::OutOfStringSpace});
+    Require(error != 0, "the console shows exactly one report of a reading or splitting error");
+    Require(first.output == kOldOutput, "a failed reading or splitting leaves TEMP.TXT alone");
+  }
+  Require(Run(input) == first, "the same input gives the same bytes");
+  return 0;
+}
