@@ -1,14 +1,69 @@
 #include "runtime/text_to_number.h"
 
-#include <cstdlib>
-#include <string>
+#include "runtime/text_to_number_steps.h"
 
 namespace quelb {
+namespace {
 
-// Placeholder until the exact conversion lands.
+using namespace text_number;
+
+bool IsLeadingSpace(char byte) {
+  // A carriage return is not passed over here: it makes the text a decimal form.
+  return byte == ' ' || byte == '\t' || byte == '\n';
+}
+
+bool InRange(double value, double low, double high) {
+  return value >= low && value <= high;
+}
+
+double DecimalNumber(std::string_view text, std::size_t start) {
+  const DecimalReading reading = ScanDecimal(text, start);
+  DoubleResult result;  // M = 0 gives +0 whatever the sign and the exponent
+  if (reading.mantissa != 0) {
+    result = RoundToDouble(ScaleByPowerOfTen(reading.mantissa, TotalExponent(reading)),
+                           reading.negative);
+  }
+  // Only a number with an exponent part can overflow (255 digits stay below 10^255), and
+  // such a number satisfies no mark that needs its value.
+  const bool integer = reading.anyDigit && !reading.point && !reading.exponentPart;
+  const MarkFacts facts = {
+      .empty = reading.empty,
+      .decimalForm = true,
+      .fitsInteger16 = integer && InRange(result.value, -32768.0, 32767.0),
+      .fitsInteger32 = integer && InRange(result.value, -2147483648.0, 2147483647.0),
+      .fitsCurrency =
+          !reading.exponentPart && reading.digitsAfterPoint <= 4 && FitsCurrency(result.value),
+  };
+  // The mark is examined before the overflow is reported: "1E400%" is a type mismatch.
+  TakeTypeMark(reading.mark, facts);
+  if (result.overflow) RaiseRunTimeError(Error::Overflow);
+  return result.value;
+}
+
+double RadixNumber(std::string_view text, std::size_t start) {
+  const RadixReading reading = ScanRadix(text, start);
+  const bool fits = reading.anyDigit && !reading.tooLarge;
+  const std::int32_t result = RadixValue(reading, false);
+  const std::uint32_t v = reading.value;
+  const MarkFacts facts = {
+      .empty = reading.empty,
+      .fitsInteger16 = fits && result >= -32768 && result <= 32767,
+      .fitsInteger32 = fits && (reading.negative ? v <= 0x80000000u : v < 0x80000000u),
+  };
+  const bool keep32 = TakeTypeMark(reading.mark, facts) && reading.mark == '&';
+  // Digits beyond 32 bits are an overflow, reported after the mark as in the decimal form.
+  if (reading.tooLarge) RaiseRunTimeError(Error::Overflow);
+  return RadixValue(reading, keep32);
+}
+
+}  // namespace
+
 double TextToNumber(const TextString& text) {
-  const std::string bytes(text.view());
-  return std::strtod(bytes.c_str(), nullptr);
+  const std::string_view bytes = text.view();
+  std::size_t start = 0;
+  while (start < bytes.size() && IsLeadingSpace(bytes[start])) ++start;
+  if (start < bytes.size() && bytes[start] == '&') return RadixNumber(bytes, start);
+  return DecimalNumber(bytes, start);
 }
 
 }  // namespace quelb

@@ -1,0 +1,127 @@
+#include <algorithm>
+
+#include "runtime/text_to_number_steps.h"
+
+namespace quelb::text_number {
+namespace {
+
+constexpr int kMantissaDigits = 19;
+// X := 10 X + digit only while X is at most this; above it X is capped at 32767.
+constexpr int kExponentGrowthLimit = 3276;
+constexpr int kExponentCap = 32767;
+
+// The decimal form's view of its text: a window of 255 characters in which blanks,
+// tabs, line feeds and carriage returns are passed over wherever they stand.
+class DecimalCursor {
+ public:
+  DecimalCursor(std::string_view text, std::size_t start)
+      : text_(text), pos_(start), end_(std::min(text.size(), start + kReadingWindow)) {}
+
+  // The next byte that counts, or kNoByte at the end of the window.
+  int Peek() {
+    while (pos_ < end_ && IsIgnored(Byte(pos_))) ++pos_;
+    return pos_ < end_ ? Byte(pos_) : kNoByte;
+  }
+  void Take() { ++pos_; }
+  // The character right after the last one read; it may lie just past the window.
+  int MarkByte() {
+    Peek();
+    return pos_ < text_.size() ? Byte(pos_) : kNoByte;
+  }
+
+ private:
+  static bool IsIgnored(int byte) {
+    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+  }
+  int Byte(std::size_t at) const { return static_cast<unsigned char>(text_[at]); }
+
+  std::string_view text_;
+  std::size_t pos_;
+  std::size_t end_;
+};
+
+// A number is empty when its first character can neither start nor be skipped in one.
+bool StartsNothing(int byte) {
+  const int upper = AsciiUpper(byte);
+  return !(byte == '+' || byte == '-' || byte == '.' || byte == '\r' || IsDecimalDigit(byte) ||
+           upper == 'E' || upper == 'D');
+}
+
+void ScanMantissa(DecimalCursor& cursor, DecimalReading& reading) {
+  bool significant = false;  // a non-zero digit has been read
+  int kept = 0;
+  int significantBeforePoint = 0;
+  int zerosAfterPoint = 0;  // between the point and the first non-zero digit
+  for (;;) {
+    const int byte = cursor.Peek();
+    if (byte == '.') {
+      if (reading.point) {
+        // A second point ends the mantissa; it is consumed only when no digit came yet.
+        if (!reading.anyDigit) cursor.Take();
+        break;
+      }
+      cursor.Take();
+      reading.point = true;
+      continue;
+    }
+    if (!IsDecimalDigit(byte)) break;
+    cursor.Take();
+    reading.anyDigit = true;
+    if (reading.point) ++reading.digitsAfterPoint;
+    if (!significant && byte == '0') {
+      if (reading.point) ++zerosAfterPoint;
+      continue;
+    }
+    significant = true;
+    if (!reading.point) ++significantBeforePoint;
+    // Digits after the 19th are dropped, not rounded.
+    if (kept < kMantissaDigits) {
+      reading.mantissa = reading.mantissa * 10 + static_cast<unsigned>(byte - '0');
+      ++kept;
+    }
+  }
+  if (!significant) return;
+  for (; kept < kMantissaDigits; ++kept) reading.mantissa *= 10;
+  // zerosAfterPoint only grows while no non-zero digit has been read, so it is 0
+  // whenever one stood before the point.
+  reading.mantissaExponent = -kMantissaDigits + significantBeforePoint - zerosAfterPoint;
+}
+
+void ScanExponent(DecimalCursor& cursor, DecimalReading& reading) {
+  const int letter = AsciiUpper(cursor.Peek());
+  if (letter != 'E' && letter != 'D') return;
+  cursor.Take();
+  reading.exponentPart = true;
+  bool negative = false;
+  if (const int sign = cursor.Peek(); sign == '+' || sign == '-') {
+    cursor.Take();
+    negative = sign == '-';
+  }
+  int magnitude = 0;
+  for (int byte = cursor.Peek(); IsDecimalDigit(byte); byte = cursor.Peek()) {
+    cursor.Take();
+    magnitude = magnitude <= kExponentGrowthLimit
+                    ? std::min(kExponentCap, magnitude * 10 + (byte - '0'))
+                    : kExponentCap;
+  }
+  reading.explicitExponent = negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+DecimalReading ScanDecimal(std::string_view text, std::size_t start) {
+  DecimalReading reading;
+  DecimalCursor cursor(text, start);
+  reading.empty = start >= text.size() || StartsNothing(static_cast<unsigned char>(text[start]));
+  // Only one sign: "--5" stops after the first.
+  if (const int sign = cursor.Peek(); sign == '+' || sign == '-') {
+    cursor.Take();
+    reading.negative = sign == '-';
+  }
+  ScanMantissa(cursor, reading);
+  ScanExponent(cursor, reading);
+  reading.mark = cursor.MarkByte();
+  return reading;
+}
+
+}  // namespace quelb::text_number

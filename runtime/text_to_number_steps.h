@@ -1,0 +1,99 @@
+// The steps of reading a number text, in the order the data flows through them:
+//   text_to_number_scan.cpp    the decimal form's characters -> sign, M, q, X
+//   text_to_number_scale.cpp   M x 10^T in extended precision, from the fixed table
+//   text_to_number_round.cpp   the overflow bound, then the one rounding to double
+//   text_to_number_radix.cpp   the &H / &O forms -> a 16- or 32-bit integer
+//   text_to_number_marks.cpp   the type mark after either form
+//   text_to_number.cpp         ties them together
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/extended.h"
+
+namespace quelb::text_number {
+
+// No byte: the end of the text (or of its reading window).
+inline constexpr int kNoByte = -1;
+// A number is read from at most this many characters; the next one counts as the end.
+inline constexpr std::size_t kReadingWindow = 255;
+
+// Letters are plain ASCII on unsigned bytes; no locale is consulted.
+inline int AsciiUpper(int byte) {
+  return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
+}
+inline bool IsDecimalDigit(int byte) {
+  return byte >= '0' && byte <= '9';
+}
+
+// What the decimal form's characters say, before any arithmetic.
+struct DecimalReading {
+  bool empty = false;         // stopped at the very first character examined
+  bool negative = false;      // a "-" sign was read
+  bool anyDigit = false;      // at least one digit, zeros included
+  bool point = false;         // a point was taken
+  bool exponentPart = false;  // an E or D was taken
+  int digitsAfterPoint = 0;
+  std::uint64_t mantissa = 0;  // M: the first 19 significant digits, padded to 19
+  int mantissaExponent = 0;    // q: the number is M x 10^q, apart from dropped digits
+  int explicitExponent = 0;    // X: -32767 to 32767
+  int mark = kNoByte;          // the character right after the number
+};
+
+// Reads the decimal form that starts at text[start] (leading blanks already skipped).
+DecimalReading ScanDecimal(std::string_view text, std::size_t start);
+
+// T := X + q, clamped to -346 .. 314: beyond it every result is an overflow or a zero.
+int TotalExponent(const DecimalReading& reading);
+
+// x := M x 10^T with at most three roundings to the 64-bit significand, one for each
+// non-zero octal digit of |T|, lowest first.
+Extended ScaleByPowerOfTen(std::uint64_t mantissa, int totalExponent);
+
+// x rounded to double (ties to even, subnormals allowed), or overflow when x reaches
+// the bound above the largest double.
+struct DoubleResult {
+  bool overflow = false;
+  double value = 0;
+};
+DoubleResult RoundToDouble(Extended x, bool negative);
+
+// The first x that no longer rounds to a finite double: (2 - 2^-53) x 2^1023.
+inline constexpr ExtendedBits kOverflowBound = {0xFFFFFFFFFFFFFC00, 0x43FE};
+
+// What the radix form's characters say.
+struct RadixReading {
+  bool empty = false;
+  bool negative = false;
+  bool anyDigit = false;
+  bool tooLarge = false;  // the digits' value no longer fits in 32 bits
+  std::uint32_t value = 0;
+  int mark = kNoByte;
+};
+
+// Reads the radix form whose "&" is text[start].
+RadixReading ScanRadix(std::string_view text, std::size_t start);
+
+// The radix number's value: below 65536 as a signed 16-bit number unless keep32 (the
+// "&" mark), otherwise as a signed 32-bit one; a "-" gives -v modulo 2^32.
+std::int32_t RadixValue(const RadixReading& reading, bool keep32);
+
+// Which marks the number in front of them satisfies.
+struct MarkFacts {
+  bool empty = false;  // every mark is accepted
+  bool decimalForm = false;
+  bool fitsInteger16 = false;  // an integer number whose result is in -32768 .. 32767
+  bool fitsInteger32 = false;  // an integer number whose value is in -2^31 .. 2^31 - 1
+  bool fitsCurrency = false;   // (decimal form) what "@" asks
+};
+
+// Examines the mark; a mark that its number does not satisfy raises 13 "Type mismatch".
+// True when the byte is a mark and was taken.
+bool TakeTypeMark(int mark, const MarkFacts& facts);
+
+// The "@" test of a decimal number without exponent part and with at most four digits
+// after the point: value x 10^4 in the signed 64-bit range.
+bool FitsCurrency(double value);
+
+}  // namespace quelb::text_number
