@@ -1,7 +1,91 @@
 #include "driver/write_plot_script.h"
 
-namespace quelb {
+#include <cstdint>
 
-void WritePlotScript() {}
+#include "driver/program_steps.h"
+#include "geometry/segment_table.h"
+#include "runtime/extended.h"
+#include "runtime/file_channel.h"
+#include "runtime/number_to_text.h"
+#include "runtime/text_string.h"
+
+namespace quelb {
+namespace {
+
+// The plot script always carries entries 1 to 20, whatever the segment count.
+constexpr std::int16_t kRecords = 20;
+
+// The channel number lives in a single-precision variable and reaches each channel
+// service rounded back to a 16-bit integer.
+std::int16_t Channel(float channel) {
+  return RoundToInteger(Extended::FromSingle(channel));
+}
+
+void PrintOn(float channel, CodeLocation select, CodeLocation print, const TextString& line) {
+  SetProgramStep(select);
+  SelectOutputChannel(Channel(channel));
+  SetProgramStep(print);
+  PrintLine(line);
+}
+
+// "lc" and the text of k mod 6: colours 1 to 5, then 0.
+void PrintColourLine(float channel, std::int16_t k) {
+  SetProgramStep(Step::WriteColourText);
+  TextString colour = IntegerToText(static_cast<std::int16_t>(k % 6));
+  SetProgramStep(Step::WriteColourJoin);
+  TextString line = JoinText(TextString("lc"), colour);
+  PrintOn(channel, Step::WriteSelectColour, Step::WritePrintColour, line);
+}
+
+// The four coordinate texts joined with nothing between them: each number's own sign
+// position (a blank or "-") separates it from the one before.
+void PrintCoordinateLine(float channel, std::int16_t k, TextString& line) {
+  SetProgramStep(Step::WriteNumberText1);
+  TextString joined = SingleToText(segmentTable.x1[k]);
+  SetProgramStep(Step::WriteNumberText2);
+  TextString next = SingleToText(segmentTable.y1[k]);
+  SetProgramStep(Step::WriteNumberJoin1);
+  joined = JoinText(joined, next);
+  SetProgramStep(Step::WriteNumberText3);
+  next = SingleToText(segmentTable.x2[k]);
+  SetProgramStep(Step::WriteNumberJoin2);
+  joined = JoinText(joined, next);
+  SetProgramStep(Step::WriteNumberText4);
+  next = SingleToText(segmentTable.y2[k]);
+  SetProgramStep(Step::WriteNumberJoin3);
+  joined = JoinText(joined, next);
+  SetProgramStep(Step::WriteAssignLine);
+  AssignText(std::move(joined), line);
+  PrintOn(channel, Step::WriteSelectLine, Step::WritePrintLine, line);
+}
+
+}  // namespace
+
+// "TEMP.TXT" on the lowest free channel (1, the reading phase having closed its own),
+// created or emptied; "hd", twenty records, "lc2"; closed, which writes out what is
+// still buffered. Every line ends in CR LF (the channel adds it): 42 lines.
+void WritePlotScript() {
+  TextString fileName;
+  SetProgramStep(Step::WriteAssignName);
+  AssignText(TextString("TEMP.TXT"), fileName);
+  SetProgramStep(Step::WriteNextFreeNumber);
+  const std::int16_t free = NextFreeFileNumber();
+  SetProgramStep(Step::WriteChannelToReal);
+  const float channel = IntegerToReal(free).ToSingle();
+  SetProgramStep(Step::WriteOpen);
+  OpenFile(fileName, Channel(channel), -1, ModeOutput);
+
+  PrintOn(channel, Step::WriteSelectHeader, Step::WritePrintHeader, TextString("hd"));
+  TextString line;
+  for (std::int16_t k = 1; k <= kRecords; ++k) {
+    PrintColourLine(channel, k);
+    PrintCoordinateLine(channel, k, line);
+  }
+  PrintOn(channel, Step::WriteSelectTrailer, Step::WritePrintTrailer, TextString("lc2"));
+
+  SetProgramStep(Step::WriteClose);
+  const std::int16_t numbers[] = {Channel(channel)};
+  CloseFiles(numbers);
+}
 
 }  // namespace quelb
