@@ -1,0 +1,68 @@
+#include "svg/command_line.h"
+
+namespace quelb::svg {
+namespace {
+
+void SetOutput(CommandLine& line, const std::string& value) {
+  if (line.output) throw UsageError{"more than one output file given"};
+  if (value.empty()) throw UsageError{"empty output file name"};
+  line.output = value;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    const bool option = !optionsEnded && a.size() > 1 && a[0] == '-';
+    if (!option) {
+      line.inputs.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "-h" || a == "--help") {
+      line.help = true;
+    } else if (a == "-o" || a == "--output") {
+      if (i + 1 == arguments.size()) throw UsageError{"option " + a + " needs a file name"};
+      SetOutput(line, arguments[++i]);
+    } else if (a.rfind("--output=", 0) == 0) {
+      SetOutput(line, a.substr(9));
+    } else if (a.rfind("-o", 0) == 0) {
+      SetOutput(line, a.substr(2));
+    } else {
+      throw UsageError{"unknown option " + a};
+    }
+  }
+  if (line.help) return line;
+  if (line.inputs.empty()) throw UsageError{"no plot script given"};
+  if (line.inputs.size() > 2) throw UsageError{"at most two plot scripts can be drawn"};
+  return line;
+}
+
+const std::string& UsageText() {
+  static const std::string text =
+      "Usage: quelb-svg INPUT [OUTPUT] [-o FILE.svg]\n"
+      "\n"
+      "Draws plot scripts as one SVG picture. With two files (the input VKT_TEMP.TXT\n"
+      "and the output TEMP.TXT of a quelb run) they are drawn side by side on the same\n"
+      "scale, and the cut points of the second (endpoints that two or more of its\n"
+      "pieces share) are marked with circles. With one file it is drawn alone, its\n"
+      "shared endpoints marked. Coordinate lines are read exactly as quelb reads them;\n"
+      "each segment takes the colour of the last \"lc\" line before it (six colours).\n"
+      "Records of zero length, such as the zero padding of TEMP.TXT, are not drawn.\n"
+      "\n"
+      "Options:\n"
+      "  -o, --output FILE  write the picture to FILE (replaced only when the whole\n"
+      "                     picture is ready); without it, or with \"-\", the picture\n"
+      "                     goes to standard output\n"
+      "  -h, --help         show this text\n"
+      "\n"
+      "Exit status: 0 when the picture was written; 2 for a wrong usage; 1 when the\n"
+      "picture could not be written; 255 when a plot script cannot be read, with the\n"
+      "error that quelb would report for it, such as\n"
+      "  quelb-svg: VKT_TEMP.TXT:3: Illegal function call\n";
+  return text;
+}
+
+}  // namespace quelb::svg

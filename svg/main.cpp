@@ -1,0 +1,57 @@
+// quelb-svg: draws plot scripts (quelb's input and output) as one SVG picture.
+#include <csignal>
+#include <iostream>
+#include <system_error>
+
+#include "runtime/message_table.h"
+#include "svg/command_line.h"
+#include "svg/output_file.h"
+#include "svg/read_plot_script.h"
+#include "svg/render_svg.h"
+
+namespace {
+
+using namespace quelb::svg;
+
+int Run(const CommandLine& line) {
+  std::vector<PlotDrawing> drawings;
+  try {
+    for (const std::string& input : line.inputs) drawings.push_back(ReadPlotScript(input));
+  } catch (const PlotReadError& error) {
+    std::cerr << "quelb-svg: " << error.file;
+    if (error.line > 0) std::cerr << ':' << error.line;
+    std::cerr << ": " << quelb::ErrorMessageText(error.word) << '\n';
+    return 255;
+  }
+  const std::string picture = RenderSvg(drawings);
+  try {
+    if (!line.output || *line.output == "-") {
+      WriteStandardOutput(picture);
+    } else {
+      ReplaceFile(*line.output, picture);
+    }
+  } catch (const std::system_error& error) {
+    std::cerr << "quelb-svg: cannot write " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe on standard output is reported as a failed write, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  CommandLine line;
+  try {
+    line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& error) {
+    std::cerr << "quelb-svg: " << error.message << "\nTry 'quelb-svg --help'.\n";
+    return 2;
+  }
+  if (line.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  return Run(line);
+}

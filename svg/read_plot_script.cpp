@@ -1,0 +1,95 @@
+#include "svg/read_plot_script.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "runtime/file_channel.h"
+#include "svg/colour_line.h"
+#include "svg/coordinate_line.h"
+
+namespace quelb::svg {
+namespace {
+
+// Enters a directory for the time of one reading and returns to where it was.
+class DirectoryVisit {
+ public:
+  explicit DirectoryVisit(const std::filesystem::path& directory) {
+    if (directory.empty()) return;
+    home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (home_ < 0) RaiseRunTimeError(Error::PathNotFound);
+    if (::chdir(directory.c_str()) != 0) {
+      const int error = errno;
+      ::close(home_);
+      home_ = -1;
+      RaiseRunTimeError(error == EACCES ? Error::PathFileAccessError : Error::PathNotFound);
+    }
+  }
+  ~DirectoryVisit() {
+    if (home_ < 0) return;
+    [[maybe_unused]] const int ignored = ::fchdir(home_);
+    ::close(home_);
+  }
+  DirectoryVisit(const DirectoryVisit&) = delete;
+  DirectoryVisit& operator=(const DirectoryVisit&) = delete;
+
+ private:
+  int home_ = -1;
+};
+
+void CloseEveryChannel() {
+  for (;;) {
+    try {
+      CloseAllFiles();
+      return;
+    } catch (const RunTimeError&) {
+      // The failing channel is already released; close the rest.
+    }
+  }
+}
+
+void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
+  TextString line;
+  int colour = 0;
+  while (AtEndOfFile(channel) == 0) {
+    ++lineNumber;
+    SelectInputChannel(channel);
+    ReadLine(TextString(), line, 0, 1);
+    if (IsCoordinateLine(line)) {
+      const Segment s = CutCoordinateLine(line);
+      if (drawing.segments.size() == SegmentTable::kCapacity) {
+        RaiseRunTimeError(Error::SubscriptOutOfRange);
+      }
+      drawing.segments.push_back({s.x1, s.y1, s.x2, s.y2, colour});
+    } else if (IsColourLine(line)) {
+      colour = ColourOfLine(line, colour);
+    }
+  }
+  lineNumber = 0;
+}
+
+}  // namespace
+
+PlotDrawing ReadPlotScript(const std::string& path) {
+  PlotDrawing drawing;
+  drawing.title = path;
+  int lineNumber = 0;
+  try {
+    const std::filesystem::path file(path);
+    DirectoryVisit visit(file.parent_path());
+    const TextString name(file.filename().native());
+    const std::int16_t channel = NextFreeFileNumber();
+    OpenFile(name, channel, -1, ModeInput);
+    ReadLines(channel, drawing, lineNumber);
+    const std::int16_t numbers[] = {channel};
+    CloseFiles(numbers);
+  } catch (const RunTimeError& error) {
+    CloseEveryChannel();
+    throw PlotReadError{error.word(), path, lineNumber};
+  }
+  return drawing;
+}
+
+}  // namespace quelb::svg
