@@ -40,7 +40,10 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
   std::filesystem::path directory = target.parent_path();
   if (directory.empty()) directory = ".";
-  std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string temporary = (directory / hidden).string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) ThrowErrno(path);
   const bool written = WriteAll(fd, bytes) && ::fchmod(fd, CreationMode()) == 0;

@@ -89,8 +89,11 @@ int AppendCutPoints(std::string& out, const PlotFrame& frame, const PlotDrawing&
 std::string Caption(const PlotDrawing& drawing, int drawn, int cuts, bool markCuts) {
   const std::size_t skipped = drawing.segments.size() - static_cast<std::size_t>(drawn);
   std::string caption = std::to_string(drawn) + (drawn == 1 ? " segment" : " segments");
-  if (markCuts) caption += ", " + std::to_string(cuts) + (cuts == 1 ? " cut point" : " cut points");
-  if (skipped > 0) caption += "; " + std::to_string(skipped) + " zero-length not drawn";
+  if (markCuts) {
+    caption += ", " + std::to_string(cuts) + (cuts == 1 ? " cut point" : " cut points");
+    caption += " (circled)";
+  }
+  if (skipped > 0) caption += "; " + std::to_string(skipped) + " zero-length records not drawn";
   return caption;
 }
 
@@ -107,7 +110,7 @@ void AppendPanel(std::string& out, const PlotFrame& frame, const PlotDrawing& dr
   out += "</g>\n";
   out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kSide + 44) +
          "\" font-size=\"12\" fill=\"#333333\">" + Caption(drawing, drawn, cuts, markCuts) +
-         (markCuts ? " (circles)" : "") + "</text>\n";
+         "</text>\n";
   out += "</g>\n";
 }
 
