@@ -11,6 +11,9 @@ namespace {
 int RealOpen(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
+int RealFcntlLock(int fd, int command, struct flock* lock) {
+  return ::fcntl(fd, command, lock);
+}
 ssize_t RealConsoleWrite(const void* buffer, std::size_t count) {
   return ::write(STDOUT_FILENO, buffer, count);
 }
@@ -19,8 +22,18 @@ ssize_t RealConsoleWrite(const void* buffer, std::size_t count) {
 }
 
 const OsLayer realOs = {
-    RealOpen, ::read,  ::write, ::lseek,          ::ftruncate,
-    ::close,  ::fstat, ::stat,  RealConsoleWrite, RealExit,
+    .open = RealOpen,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .ftruncate = ::ftruncate,
+    .close = ::close,
+    .fstat = ::fstat,
+    .stat = ::stat,
+    .fcntlLock = RealFcntlLock,
+    .getcwd = ::getcwd,
+    .consoleWrite = RealConsoleWrite,
+    .exit = RealExit,
 };
 OsLayer currentOs = realOs;
 

@@ -5,6 +5,7 @@
 // numbered run-time errors.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -21,6 +22,9 @@ struct OsLayer {
   int (*close)(int fd);
   int (*fstat)(int fd, struct stat* info);
   int (*stat)(const char* path, struct stat* info);
+  // fcntl with a lock record (F_GETLK and friends).
+  int (*fcntlLock)(int fd, int command, struct flock* lock);
+  char* (*getcwd)(char* buffer, std::size_t size);
   // Console output (standard output); its own entry so that file faults injected
   // by tests never touch the report.
   ssize_t (*consoleWrite)(const void* buffer, std::size_t count);

@@ -1,0 +1,140 @@
+// Input channels: bytes from the 512-byte buffer, the end-of-data test, and ReadLine
+// with its line rules.
+#include <cerrno>
+
+#include "runtime/channel_internal.h"
+#include "runtime/os_layer.h"
+
+namespace quelb {
+namespace channel {
+namespace {
+
+// Refills an empty buffer; false at the physical end (MayHaveData is then cleared
+// for good).
+bool Refill(Channel& channel) {
+  ssize_t count;
+  while ((count = Os().read(channel.handle, channel.buffer.get(), channel.bufferSize)) < 0 &&
+         errno == EINTR) {
+  }
+  if (count < 0) RaiseOsError(OsCall::ReadSeekTruncate, errno, channel.isDevice);
+  if (count == 0) {
+    channel.mayHaveData = false;
+    return false;
+  }
+  channel.fill = static_cast<std::uint16_t>(count);
+  channel.position = 0;
+  return true;
+}
+
+void UnreadByte(Channel& channel) {
+  --channel.position;
+}
+
+// An open channel that reads: anything else is the caller's error.
+Channel& InputChannel(std::int16_t number, ErrorWord notOpen, ErrorWord wrongMode) {
+  Channel* channel = number > 0 && number <= kMaxNumber ? FindChannel(number) : nullptr;
+  if (channel == nullptr) RaiseRunTimeError(notOpen);
+  if (channel->mode != ModeInput) RaiseRunTimeError(wrongMode);
+  return *channel;
+}
+
+// Lines are gathered in a 255-byte work area joined piece by piece onto the line, so
+// a line over 32767 bytes raises 5 at the join that would pass the limit.
+class LineGatherer {
+ public:
+  void Append(unsigned char byte) {
+    if (used_ == sizeof piece_) Join();
+    piece_[used_++] = static_cast<char>(byte);
+  }
+  TextString Finish() {
+    Join();
+    return std::move(line_);
+  }
+
+ private:
+  void Join() {
+    if (used_ == 0) return;
+    line_ = JoinText(line_, TextString(std::string_view(piece_, used_)));
+    used_ = 0;
+  }
+
+  TextString line_;
+  char piece_[255];
+  std::size_t used_ = 0;
+};
+
+// After a line feed: further line feeds and then one more byte, whatever it is, are
+// stored. Gives false when the data ended on the way.
+bool StoreAfterLineFeeds(Channel& channel, LineGatherer& line) {
+  int byte;
+  while ((byte = ReadByte(channel)) == kLineFeed) line.Append(kLineFeed);
+  if (byte == kEndOfData) return false;
+  line.Append(static_cast<unsigned char>(byte));
+  return true;
+}
+
+// A carriage return ends the line; on a disk channel a line feed right after it
+// belongs to the same line end, any other byte is left for the next line.
+void EndOfLine(Channel& channel) {
+  if (channel.isDevice) return;
+  const int next = ReadByte(channel);
+  if (next != kLineFeed && next != kEndOfData) UnreadByte(channel);
+}
+
+TextString GatherLine(Channel& channel, int byte) {
+  LineGatherer line;
+  for (; byte != kEndOfData; byte = ReadByte(channel)) {
+    if (byte == 0) continue;
+    if (byte == kCarriageReturn) {
+      EndOfLine(channel);
+      break;
+    }
+    line.Append(static_cast<unsigned char>(byte));
+    if (byte == kLineFeed && !StoreAfterLineFeeds(channel, line)) break;
+  }
+  return line.Finish();
+}
+
+}  // namespace
+
+int ReadByte(Channel& channel) {
+  if (!channel.mayHaveData) return kEndOfData;
+  if (channel.position == channel.fill && !Refill(channel)) return kEndOfData;
+  const unsigned char byte = channel.buffer[channel.position++];
+  if (byte == kEndOfFileMark && !channel.isDevice) {
+    // Stepped back so that the mark stays the last thing seen.
+    --channel.position;
+    channel.mayHaveData = false;
+    return kEndOfData;
+  }
+  return byte;
+}
+
+}  // namespace channel
+
+std::int16_t AtEndOfFile(std::int16_t number) {
+  using namespace channel;
+  Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::BadFileMode);
+  if (ReadByte(channel) == kEndOfData) return -1;
+  UnreadByte(channel);
+  return 0;
+}
+
+void SelectInputChannel(std::int16_t number) {
+  using namespace channel;
+  Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::InputPastEndOfFile);
+  channel::SelectChannel(channel.number);
+}
+
+void ReadLine(const TextString& /*prompt*/, TextString& target, std::uint16_t /*option1*/,
+              std::uint16_t /*option2*/) {
+  using namespace channel;
+  // Reading from the console is never asked for by the program and is not built.
+  Channel* channel = TakeSelectedChannel();
+  if (channel == nullptr) RaiseRunTimeError(Error::BadFileNameOrNumber);
+  const int first = ReadByte(*channel);
+  if (first == kEndOfData) RaiseRunTimeError(Error::InputPastEndOfFile);
+  AssignText(GatherLine(*channel, first), target);
+}
+
+}  // namespace quelb

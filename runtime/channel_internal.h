@@ -1,0 +1,96 @@
+// Shared record and helpers of the file channel services (file_channel.h): the
+// channel table, byte input, buffered output, closing and the operating-system
+// error table. Only the channel_*.cpp files and os_error_table.cpp include this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/file_channel.h"
+#include "runtime/run_time_error.h"
+
+namespace quelb::channel {
+
+inline constexpr int kMaxNumber = 255;
+inline constexpr std::uint16_t kDefaultBufferSize = 512;
+inline constexpr std::uint16_t kDeviceBufferSize = 1;
+inline constexpr std::uint8_t kNoWrapping = 255;
+inline constexpr unsigned char kEndOfFileMark = 0x1A;
+inline constexpr unsigned char kCarriageReturn = 0x0D;
+inline constexpr unsigned char kLineFeed = 0x0A;
+// What ReadByte gives at the end of the data.
+inline constexpr int kEndOfData = -1;
+
+struct Channel {
+  std::uint8_t number = 0;
+  std::uint8_t mode = 0;
+  int handle = -1;
+  // 0 for a file name; the named devices (never opened by the program) would be negative.
+  std::int8_t deviceKind = 0;
+  std::uint8_t width = kNoWrapping;
+  bool isDevice = false;  // the handle is a character device, FIFO or socket
+  bool truncatePending = false;
+  bool mayHaveData = true;
+  std::uint16_t bufferSize = kDefaultBufferSize;
+  std::uint16_t fill = 0;      // input: valid bytes in the buffer
+  std::uint16_t position = 0;  // input: next byte to deliver; output: bytes waiting
+  std::unique_ptr<unsigned char[]> buffer;
+  std::string fullName;  // normalised absolute host path, for the same-file check
+};
+
+// --- Channel table (channel_table.cpp) ---
+// The open channel whose number has these low 8 bits, or null.
+Channel* FindChannel(int number);
+// Takes ownership of a fully set-up record; its number must be free.
+void AddChannel(std::unique_ptr<Channel> channel);
+// Removes the record from the table (it no longer exists afterwards).
+void ReleaseChannel(Channel& channel);
+// The open channel with the lowest number, or null.
+Channel* FirstOpenChannel();
+// CurrentChannel: the selection for the one read or print that follows (0 = none).
+void SelectChannel(std::uint8_t number);
+// The selected channel, the selection returning to none.
+Channel* TakeSelectedChannel();
+
+// --- Naming (channel_name.cpp) ---
+// Applies the name rules to a disk file name (52, 64, 68 as they say).
+void CheckDiskFileName(std::string_view name);
+// The host path to open: the name as given, backslashes taken as separators.
+std::string HostPath(std::string_view name);
+// The normalised absolute host path of hostPath ("." and ".." resolved).
+std::string FullName(const std::string& hostPath);
+
+// --- Input (channel_input.cpp) ---
+// The next data byte (0 to 255), or kEndOfData at the physical end or at a 1A mark
+// of a disk channel.
+int ReadByte(Channel& channel);
+
+// --- Output (channel_output.cpp) ---
+// Honours TruncatePending, then writes the waiting bytes (the buffer is emptied
+// whether or not that succeeds; a failure closes the channel before raising).
+void FlushChannel(Channel& channel);
+
+// --- Closing (channel_close.cpp) ---
+// Closes one channel: flushes output, closes the handle, releases the record. The
+// record is released before any failure is raised.
+void CloseChannel(Channel& channel);
+// Closes the handle (errors ignored) and releases the record: the failure path.
+void AbandonChannel(Channel& channel);
+
+// --- Operating-system errors (os_error_table.cpp) ---
+enum class OsCall {
+  OpenInput,
+  OpenOutput,
+  CurrentDirectory,
+  Write,
+  ReadSeekTruncate,
+  Close,
+};
+// The run-time error for errno value err of call (on a character device when device).
+ErrorWord OsErrorFor(OsCall call, int err, bool device);
+// Raises it.
+[[noreturn]] void RaiseOsError(OsCall call, int err, bool device = false);
+
+}  // namespace quelb::channel

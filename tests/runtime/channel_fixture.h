@@ -1,0 +1,96 @@
+// Shared by the channel tests: a fresh current directory, the operating-system
+// table restored and every channel closed after each test, and small helpers that
+// run the services the way the program does.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/file_channel.h"
+#include "runtime/os_layer.h"
+#include "support/process.h"
+
+namespace quelb::testing {
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+  }
+  void TearDown() override {
+    Os() = RealOs();
+    // A failing close releases its channel first, so this ends.
+    for (;;) {
+      try {
+        CloseAllFiles();
+        break;
+      } catch (const RunTimeError&) {
+      }
+    }
+    std::filesystem::current_path(saved_);
+  }
+  std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+
+  TempDir dir_;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// The error that body raises, or 0 when it raises none.
+inline ErrorWord ErrorOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const RunTimeError& error) {
+    return error.word();
+  }
+  return 0;
+}
+
+inline std::int16_t Open(const std::string& name, std::uint16_t mode) {
+  const std::int16_t number = NextFreeFileNumber();
+  OpenFile(TextString(name), number, -1, mode);
+  return number;
+}
+
+inline void Close(std::int16_t number) {
+  const std::int16_t numbers[] = {number};
+  CloseFiles(numbers);
+}
+
+// Every line of the file, read as the reading phase reads it: the end test before
+// each read, so a final AtEndOfFile of 0 would raise 62 here.
+inline std::vector<std::string> ReadAllLines(const std::string& name) {
+  const std::int16_t number = Open(name, ModeInput);
+  std::vector<std::string> lines;
+  TextString line;
+  while (AtEndOfFile(number) == 0) {
+    SelectInputChannel(number);
+    ReadLine(TextString(), line, 0, 1);
+    lines.emplace_back(line.view());
+  }
+  Close(number);
+  return lines;
+}
+
+inline void PrintLines(std::int16_t number, const std::vector<std::string>& lines) {
+  for (const auto& text : lines) {
+    SelectOutputChannel(number);
+    PrintLine(TextString(text));
+  }
+}
+
+// Writes the lines to a new or existing file and closes it.
+inline void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+  const std::int16_t number = Open(name, ModeOutput);
+  PrintLines(number, lines);
+  Close(number);
+}
+
+}  // namespace quelb::testing
