@@ -1,0 +1,160 @@
+// The fast pass against the steps as written, on many generated tables: every result
+// and the state the pass leaves behind must be the same, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "geometry/segment_table.h"
+#include "geometry/split_all.h"
+#include "support/plain_split_pass.h"
+#include "table_helpers.h"
+
+namespace quelb {
+namespace {
+
+using testing::ErrorOf;
+using testing::LoadTable;
+using testing::PlainSplitPass;
+
+struct PassOutcome {
+  std::optional<ErrorWord> error;
+  SegmentTable table;
+  WorkPair pair;
+};
+
+template <typename Pass>
+PassOutcome Run(const std::vector<Segment>& segments, Pass pass) {
+  LoadTable(segments);
+  PassOutcome outcome;
+  outcome.error = ErrorOf(pass);
+  outcome.table = segmentTable;
+  outcome.pair = workPair;
+  return outcome;
+}
+
+bool SameBytes(const WorkPair& p, const WorkPair& q) {
+  return testing::SameBits(p.a, q.a) && testing::SameBits(p.b, q.b) &&
+         testing::Bits(p.crossX) == testing::Bits(q.crossX) &&
+         testing::Bits(p.crossY) == testing::Bits(q.crossY) && p.kind == q.kind && p.hit == q.hit;
+}
+
+void ExpectSameAsPlainPass(const std::vector<Segment>& segments, const char* family, int seed) {
+  const PassOutcome plain = Run(segments, [] { PlainSplitPass(); });
+  const PassOutcome fast = Run(segments, [] { SplitAll(); });
+  SCOPED_TRACE(::testing::Message() << family << " seed " << seed << ", " << segments.size()
+                                    << " segments, plain count " << plain.table.count);
+  EXPECT_EQ(fast.error, plain.error);
+  EXPECT_EQ(fast.table.count, plain.table.count);
+  const auto columns = [](const SegmentTable& t) {
+    return std::vector<const float*>{t.x1, t.y1, t.x2, t.y2};
+  };
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(std::memcmp(columns(fast.table)[c], columns(plain.table)[c],
+                          sizeof(float) * (SegmentTable::kCapacity + 1)),
+              0)
+        << "column " << c;
+  }
+  EXPECT_TRUE(SameBytes(fast.pair, plain.pair));
+}
+
+// Table generators: each draws n segments from its own kind of drawing.
+using Generator = std::vector<Segment> (*)(std::mt19937& rng, int n);
+
+float Uniform(std::mt19937& rng, float lo, float hi) {
+  return std::uniform_real_distribution<float>(lo, hi)(rng);
+}
+float GridPoint(std::mt19937& rng, int size) {
+  return float(std::uniform_int_distribution<int>(0, size)(rng));
+}
+
+// Random floats in a box: crossings at rounded points, tiny pieces.
+std::vector<Segment> RandomInBox(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    s.push_back({Uniform(rng, -10, 10), Uniform(rng, -10, 10), Uniform(rng, -10, 10),
+                 Uniform(rng, -10, 10)});
+  }
+  return s;
+}
+
+// Horizontal and vertical segments on a small integer grid: exact hits, shared
+// endpoints, segments ending on others, collinear overlaps, zero lengths.
+std::vector<Segment> AxisGrid(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    const float fixed = GridPoint(rng, 6);
+    const float from = GridPoint(rng, 6);
+    const float to = GridPoint(rng, 6);
+    if (rng() % 2) {
+      s.push_back({from, fixed, to, fixed});
+    } else {
+      s.push_back({fixed, from, fixed, to});
+    }
+  }
+  return s;
+}
+
+// Any direction between small integer grid points: besides the above, exact diagonal
+// crossings and collinear diagonals, whose equal slopes end the pass with an error.
+std::vector<Segment> IntegerPoints(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    s.push_back({GridPoint(rng, 5), GridPoint(rng, 5), GridPoint(rng, 5), GridPoint(rng, 5)});
+  }
+  return s;
+}
+
+// Long segments across a box, each crossing most others: the table grows fast, at
+// times past its capacity.
+std::vector<Segment> LongChords(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    s.push_back({Uniform(rng, -100, -50), Uniform(rng, -100, 100), Uniform(rng, 50, 100),
+                 Uniform(rng, -100, 100)});
+  }
+  return s;
+}
+
+// Lines through one centre, and a few segments from the centre outwards.
+std::vector<Segment> Fan(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    const float dx = GridPoint(rng, 9) - 4.5f;
+    const float dy = GridPoint(rng, 9) - 4.5f;
+    if (k % 4 == 3) {
+      s.push_back({1, 1, 1 + dx, 1 + dy});
+    } else {
+      s.push_back({1 - dx, 1 - dy, 1 + dx, 1 + dy});
+    }
+  }
+  return s;
+}
+
+TEST(SplitAllRandomTest, SameAsTheStepsAsWritten) {
+  const struct {
+    const char* family;
+    Generator generate;
+    int maxSegments;
+    int tables;
+  } families[] = {
+      {"random in a box", RandomInBox, 40, 150},
+      {"axis grid", AxisGrid, 40, 200},
+      {"integer points", IntegerPoints, 12, 300},
+      {"long chords", LongChords, 95, 30},
+      {"fan", Fan, 20, 100},
+  };
+  for (const auto& family : families) {
+    for (int seed = 0; seed < family.tables; ++seed) {
+      std::mt19937 rng(seed);
+      const int n = std::uniform_int_distribution<int>(0, family.maxSegments)(rng);
+      ExpectSameAsPlainPass(family.generate(rng, n), family.family, seed);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quelb

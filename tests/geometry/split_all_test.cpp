@@ -1,0 +1,111 @@
+#include "geometry/split_all.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/segment_table.h"
+#include "support/plain_split_pass.h"
+#include "table_helpers.h"
+
+namespace quelb {
+namespace {
+
+using testing::ErrorOf;
+using testing::ExpectTable;
+using testing::LoadTable;
+using testing::PlainSplitPass;
+
+struct PassRow {
+  const char* what;
+  std::vector<Segment> before;
+  std::vector<Segment> after;
+};
+
+const PassRow kPassRows[] = {
+    {"apart: unchanged", {{0, 0, 1, 1}, {2, 0, 3, 5}}, {{0, 0, 1, 1}, {2, 0, 3, 5}}},
+    {"one crossing inside both",
+     {{0, 0, 4, 4}, {0, 4, 4, 0}},
+     {{0, 0, 2, 2}, {0, 4, 2, 2}, {2, 2, 4, 4}, {2, 2, 4, 0}}},
+    {"b ends on a", {{0, 0, 4, 0}, {2, 0, 2, 3}}, {{0, 0, 2, 0}, {2, 0, 2, 3}, {2, 0, 4, 0}}},
+    {"a ends on b", {{0, 0, 2, 2}, {0, 4, 4, 0}}, {{0, 0, 2, 2}, {0, 4, 2, 2}, {2, 2, 4, 0}}},
+    // The shortened entry 1 no longer reaches x = 3: that cut is found later, between
+    // entry 3 and the piece appended as entry 4.
+    {"shortened entry tested in the rest of its sweep",
+     {{0, 0, 6, 0}, {1, -1, 1, 1}, {3, -1, 3, 1}},
+     {{0, 0, 1, 0},
+      {1, -1, 1, 0},
+      {3, -1, 3, 0},
+      {1, 0, 3, 0},
+      {1, 0, 1, 1},
+      {3, 0, 3, 1},
+      {3, 0, 6, 0}}},
+    {"three lines through one point",
+     {{0, 0, 4, 4}, {0, 4, 4, 0}, {0, 2, 4, 2}},
+     {{0, 0, 2, 2}, {0, 4, 2, 2}, {0, 2, 2, 2}, {2, 2, 4, 4}, {2, 2, 4, 0}, {2, 2, 4, 2}}},
+    // Appended pieces are reached as j by the same sweep: entry 1 is cut by 2, its
+    // shortened self by 3, and the piece of 2 that it leaves crosses 3 in a later sweep.
+    {"pieces reached by the sweep that made them",
+     {{0, 0, 8, 0}, {6, -1, 6, 1}, {2, -1, 2, 1}},
+     {{0, 0, 2, 0},
+      {6, -1, 6, 0},
+      {2, -1, 2, 0},
+      {6, 0, 8, 0},
+      {6, 0, 6, 1},
+      {2, 0, 6, 0},
+      {2, 0, 2, 1}}},
+    {"no segments", {}, {}},
+    {"one segment", {{0, 0, 4, 4}}, {{0, 0, 4, 4}}},
+};
+
+TEST(SplitAllTest, TablesBeforeAndAfter) {
+  for (const PassRow& row : kPassRows) {
+    SCOPED_TRACE(row.what);
+    LoadTable(row.before);
+    SplitAll();
+    ExpectTable(row.after);
+    // The steps as written give the same tables.
+    LoadTable(row.before);
+    PlainSplitPass();
+    ExpectTable(row.after);
+  }
+}
+
+TEST(SplitAllTest, FaultEndsThePassWithTheTablePartlySplit) {
+  // Entries 1 and 2 cross first; then entry 1's sweep meets the collinear entry 3.
+  LoadTable({{0, 0, 4, 4}, {0, 4, 4, 0}, {1, 1, 3, 3}});
+  SetProgramStep({0x1F6A, 0x0250});
+  try {
+    SplitAll();
+    ADD_FAILURE() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.word(), Error::Overflow);
+    EXPECT_EQ(error.where(), (CodeLocation{0x1F6A, 0x0250}));
+  }
+  ExpectTable({{0, 0, 2, 2}, {0, 4, 2, 2}, {1, 1, 3, 3}, {2, 2, 4, 4}, {2, 2, 4, 0}});
+}
+
+// h horizontal and v vertical lines that all cross: h + v entries grow to h + v + 2hv.
+std::vector<Segment> Grid(int h, int v) {
+  std::vector<Segment> lines;
+  for (int k = 0; k < h; ++k) lines.push_back({-1, float(k), float(v), float(k)});
+  for (int k = 0; k < v; ++k) lines.push_back({float(k), -1, float(k), float(h)});
+  return lines;
+}
+
+TEST(SplitAllTest, TableGrowsToItsCapacityAndNoFurther) {
+  // 8 + 176 + 2 * 8 * 176 = 3000 entries: the table is exactly full.
+  LoadTable(Grid(8, 176));
+  SplitAll();
+  EXPECT_EQ(segmentTable.count, 3000);
+
+  // 11 + 130 + 2 * 11 * 130 = 3001: the last crossing fills entry 3000 with the rest
+  // of one line and finds no room for the rest of the other.
+  LoadTable(Grid(11, 130));
+  EXPECT_EQ(ErrorOf([] { SplitAll(); }), Error::SubscriptOutOfRange);
+  EXPECT_EQ(segmentTable.count, 3000);
+  EXPECT_EQ(workPair.kind, SplitBoth);
+}
+
+}  // namespace
+}  // namespace quelb
