@@ -1,0 +1,74 @@
+// The writing phase in the process: what it writes for a given table, and where a
+// failing write reports itself.
+#include "driver/write_plot_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "driver/program_steps.h"
+#include "geometry/segment_table.h"
+#include "runtime/os_layer.h"
+#include "tests/runtime/channel_fixture.h"
+
+namespace quelb {
+namespace {
+
+using testing::ReadFileBytes;
+
+class WritePlotScriptTest : public testing::ChannelTest {
+ protected:
+  void TearDown() override {
+    ResetSegmentTable();
+    ChannelTest::TearDown();
+  }
+  // Twenty entries of four seven-digit numbers: 39 bytes a record after the 4 of "hd",
+  // so the 512-byte buffer first fills while the colour line of record 14 is printed.
+  static void FillWithLongEntries() {
+    for (int k = 1; k <= 20; ++k) segmentTable.Store(k, {-1234567, 7654321, -0.1234567f, 1e20f});
+    segmentTable.count = 20;
+  }
+};
+
+ssize_t DiskFull(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST_F(WritePlotScriptTest, LongEntriesFillTheWholeScript) {
+  FillWithLongEntries();
+  WritePlotScript();
+  std::string expected = "hd\r\n";
+  for (const char* colour : {"1", "2", "3", "4", "5", "0", "1", "2", "3", "4",
+                             "5", "0", "1", "2", "3", "4", "5", "0", "1", "2"}) {
+    expected += std::string("lc ") + colour + "\r\n-1234567 7654321-.1234567 1E+20\r\n";
+  }
+  expected += "lc2\r\n";
+  EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), expected);
+}
+
+// A full disk shows at the first flush: inside a print once 512 bytes wait, else at
+// the closing. Either way the report names the writer's step under way.
+TEST_F(WritePlotScriptTest, FullDiskReportsTheStepUnderWay) {
+  const struct {
+    bool longEntries;
+    CodeLocation step;
+  } rows[] = {{true, Step::WritePrintColour}, {false, Step::WriteClose}};
+  for (const auto& row : rows) {
+    ResetSegmentTable();
+    if (row.longEntries) FillWithLongEntries();
+    Os().write = DiskFull;
+    try {
+      WritePlotScript();
+      ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.word(), Error::DiskFull);
+      EXPECT_EQ(error.where(), row.step) << row.longEntries;
+    }
+    Os() = RealOs();
+    CloseAllFiles();
+  }
+}
+
+}  // namespace
+}  // namespace quelb
