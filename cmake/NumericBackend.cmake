@@ -1,5 +1,6 @@
-# The arithmetic of the program is the x87 80-bit extended format. On hosts
-# whose compiler maps long double onto that format it runs in hardware.
+# The arithmetic of the program is the x87 80-bit extended format. On hosts whose
+# compiler maps long double onto that format it runs in hardware (or in software when
+# NO87 is set); elsewhere it always runs in the software implementation.
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles("
 #include <limits>
@@ -7,9 +8,8 @@ static_assert(std::numeric_limits<long double>::digits == 64, \"64-bit significa
 static_assert(std::numeric_limits<long double>::max_exponent == 16384, \"15-bit exponent\");
 int main() { return 0; }
 " QUELB_HAVE_X87_LONG_DOUBLE)
-if(NOT QUELB_HAVE_X87_LONG_DOUBLE)
-  message(FATAL_ERROR
-    "quelb needs the x87 80-bit extended format as the compiler's long double "
-    "(as on x86-64 with GCC or Clang). This compiler's long double is a different "
-    "format, and no software backend is available yet.")
+if(QUELB_HAVE_X87_LONG_DOUBLE)
+  message(STATUS "Extended arithmetic: hardware (software when NO87 is set)")
+else()
+  message(STATUS "Extended arithmetic: software (this compiler's long double is not the x87 format)")
 endif()

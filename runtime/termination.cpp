@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "runtime/console.h"
+#include "runtime/extended.h"
 #include "runtime/file_channel.h"
 #include "runtime/message_table.h"
 #include "runtime/os_layer.h"
@@ -61,6 +62,7 @@ void StartUp() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGTTOU, SIG_IGN);
+  SelectArithmeticFromEnvironment();
   PrintNo87();
 }
 

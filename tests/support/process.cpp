@@ -45,7 +45,14 @@ void WriteFileBytes(const fs::path& file, const std::string& bytes) {
 namespace {
 
 void SetUpChildEnvironment(const RunOptions& options) {
-  if (options.environment.find("NO87") == options.environment.end()) unsetenv("NO87");
+  // An empty NO87 (software arithmetic, nothing printed) passes on, so that a suite
+  // run under that backend runs its programs in it too; any other value would add a
+  // console line, so it is removed unless the test gives one.
+  const char* no87 = std::getenv("NO87");
+  if (options.environment.find("NO87") == options.environment.end() && no87 != nullptr &&
+      *no87 != '\0') {
+    unsetenv("NO87");
+  }
   for (const auto& [name, value] : options.environment) {
     if (value) {
       setenv(name.c_str(), value->c_str(), 1);

@@ -30,7 +30,7 @@ void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes)
 struct RunOptions {
   std::vector<std::string> arguments;
   // Variables to set (a value) or remove (nullopt) in the child's environment. NO87
-  // is removed unless given here.
+  // is removed unless given here or empty.
   std::map<std::string, std::optional<std::string>> environment;
   std::string standardInput;  // fed through a pipe, then closed
 };

@@ -1,0 +1,30 @@
+#include <cstdlib>
+
+#include "runtime/extended.h"
+
+namespace quelb {
+namespace {
+
+bool No87InEnvironment() {
+  return std::getenv("NO87") != nullptr;
+}
+
+}  // namespace
+
+#if QUELB_HARDWARE_EXTENDED
+// Decided before main, so that every program and test binary computes in the chosen
+// backend from its first operation; start-up decides again for the program itself.
+bool detail::softwareArithmetic = No87InEnvironment();
+
+void SelectArithmetic(Arithmetic arithmetic) {
+  detail::softwareArithmetic = arithmetic == Arithmetic::Software;
+}
+#else
+void SelectArithmetic(Arithmetic) {}
+#endif
+
+void SelectArithmeticFromEnvironment() {
+  SelectArithmetic(No87InEnvironment() ? Arithmetic::Software : Arithmetic::Hardware);
+}
+
+}  // namespace quelb

@@ -1,0 +1,100 @@
+// The extended format computed with integers only: the same results, bit for bit, as
+// the x87 numeric unit under the program's control setting (64-bit significand,
+// rounding to nearest with ties to even, underflow and inexact masked, invalid
+// operation, zero divide and overflow reported).
+//
+// A value is the ten bytes of ExtendedBits. Operands may be normal, zero, subnormal
+// (exponent field 0, integer bit clear) or pseudo-subnormal (exponent field 0, integer
+// bit set, worth the same as exponent field 1). Infinities, NaNs and unnormals
+// (exponent field non-zero, integer bit clear) never arise in the program; as operands
+// they are invalid operations, error 6 "Overflow", like every fault listed in extended.h.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "runtime/extended_bits.h"
+
+namespace quelb::soft {
+
+inline constexpr std::uint16_t kSignBit = 0x8000;
+inline constexpr int kExponentBias = 16383;
+inline constexpr int kMaxExponentField = 0x7FFF;  // infinities and NaNs
+inline constexpr std::uint64_t kIntegerBit = 0x8000000000000000u;
+
+// Widens a binary interchange value (sign, exponentBits exponent, fractionBits
+// fraction) exactly; subnormals become normal extended values.
+template <int exponentBits, int fractionBits>
+constexpr ExtendedBits Widen(std::uint64_t raw) {
+  constexpr int bias = (1 << (exponentBits - 1)) - 1;
+  constexpr int maxField = (1 << exponentBits) - 1;
+  const std::uint16_t sign = (raw >> (exponentBits + fractionBits)) != 0 ? kSignBit : 0;
+  const int field = static_cast<int>((raw >> fractionBits) & maxField);
+  const std::uint64_t fraction = raw & ((std::uint64_t{1} << fractionBits) - 1);
+  if (field == maxField) {
+    // Not reachable from the program's values; kept as the matching extended pattern.
+    const std::uint64_t payload = fraction << (63 - fractionBits);
+    return {kIntegerBit | payload | (fraction != 0 ? kIntegerBit >> 1 : 0),
+            static_cast<std::uint16_t>(sign | kMaxExponentField)};
+  }
+  if (field == 0) {
+    if (fraction == 0) return {0, sign};
+    // value = fraction * 2^(1 - bias - fractionBits): normalise the top bit to bit 63.
+    const int shift = std::countl_zero(fraction);
+    const int exponent = 1 - bias - fractionBits + 63 - shift + kExponentBias;
+    return {fraction << shift, static_cast<std::uint16_t>(sign | exponent)};
+  }
+  const std::uint64_t significand = kIntegerBit | (fraction << (63 - fractionBits));
+  return {significand, static_cast<std::uint16_t>(sign | (field - bias + kExponentBias))};
+}
+
+constexpr ExtendedBits FromSingle(float v) {
+  return Widen<8, 23>(std::bit_cast<std::uint32_t>(v));
+}
+constexpr ExtendedBits FromDouble(double v) {
+  return Widen<11, 52>(std::bit_cast<std::uint64_t>(v));
+}
+
+// Every 64-bit integer fits the 64-bit significand exactly.
+constexpr ExtendedBits FromMagnitude(bool negative, std::uint64_t magnitude) {
+  if (magnitude == 0) return {0, 0};
+  const int shift = std::countl_zero(magnitude);
+  const int exponent = kExponentBias + 63 - shift;
+  return {magnitude << shift, static_cast<std::uint16_t>((negative ? kSignBit : 0) | exponent)};
+}
+constexpr ExtendedBits FromUint64(std::uint64_t v) {
+  return FromMagnitude(false, v);
+}
+constexpr ExtendedBits FromInt64(std::int64_t v) {
+  const std::uint64_t magnitude =
+      v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
+  return FromMagnitude(v < 0, magnitude);
+}
+
+constexpr ExtendedBits Negate(ExtendedBits x) {
+  return {x.significand, static_cast<std::uint16_t>(x.signExponent ^ kSignBit)};
+}
+constexpr bool IsNegative(ExtendedBits x) {
+  return (x.signExponent & kSignBit) != 0;
+}
+constexpr bool IsZero(ExtendedBits x) {
+  return (x.signExponent & kMaxExponentField) == 0 && x.significand == 0;
+}
+
+// Arithmetic, each result rounded once to the 64-bit significand.
+ExtendedBits Add(ExtendedBits a, ExtendedBits b);
+ExtendedBits Subtract(ExtendedBits a, ExtendedBits b);
+ExtendedBits Multiply(ExtendedBits a, ExtendedBits b);
+ExtendedBits Divide(ExtendedBits a, ExtendedBits b);
+
+// Stores, rounded once; overflow of the rounded magnitude is error 6.
+float ToSingle(ExtendedBits x);
+double ToDouble(ExtendedBits x);
+
+// -1, 0 or +1 as a is below, equal to or above b; +0 equals -0.
+int Compare(ExtendedBits a, ExtendedBits b);
+
+// Nearest integer, ties to even; outside -32768..32767 is error 6.
+std::int16_t RoundToInteger(ExtendedBits x);
+
+}  // namespace quelb::soft

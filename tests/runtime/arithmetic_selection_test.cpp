@@ -1,0 +1,43 @@
+// Which arithmetic runs: NO87 in the environment (any value) chooses the software
+// backend, and a host without the hardware format always uses it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "runtime/extended.h"
+#include "support/process.h"
+
+namespace quelb {
+namespace {
+
+using testing::RunProcess;
+using testing::TempDir;
+using testing::TestTool;
+
+const char* const kWithoutNo87 = HardwareArithmeticAvailable() ? "hardware" : "software";
+
+TEST(ArithmeticSelectionTest, TestBinariesFollowTheirEnvironment) {
+  const bool software = std::getenv("NO87") != nullptr || !HardwareArithmeticAvailable();
+  EXPECT_EQ(ActiveArithmetic(), software ? Arithmetic::Software : Arithmetic::Hardware);
+}
+
+TEST(ArithmeticSelectionTest, StartUpChoosesByNo87) {
+  TempDir dir;
+  const struct {
+    std::optional<std::string> no87;
+    std::string printed;
+  } rows[] = {
+      {std::nullopt, kWithoutNo87},
+      {"", "software"},
+      {"  1", "1\r\nsoftware"},
+  };
+  for (const auto& row : rows) {
+    const auto result =
+        RunProcess(TestTool("show_arithmetic"), dir.path(), {.environment = {{"NO87", row.no87}}});
+    EXPECT_EQ(result.standardOutput, row.printed) << row.no87.value_or("(absent)");
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+}
+
+}  // namespace
+}  // namespace quelb

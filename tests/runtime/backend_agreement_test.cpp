@@ -1,0 +1,277 @@
+// The software backend against the host's numeric unit, bit for bit, on generated
+// operations: every result's ten bytes, every stored single and double, every rounded
+// integer, every comparison and every fault must be the same.
+//
+// The regular run checks QUELB_AGREEMENT_OPERATIONS operations (default below); the
+// exhaustive build raises the default to twelve million.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "runtime/extended.h"
+
+namespace quelb {
+namespace {
+
+#ifdef QUELB_EXHAUSTIVE_SWEEPS
+constexpr long kDefaultOperations = 12'000'000;
+#else
+constexpr long kDefaultOperations = 400'000;
+#endif
+
+long OperationCount() {
+  const char* text = std::getenv("QUELB_AGREEMENT_OPERATIONS");
+  return text != nullptr ? std::atol(text) : kDefaultOperations;
+}
+
+enum class Op { Add, Subtract, Multiply, Divide, ToSingle, ToDouble, Round, Compare, Count };
+constexpr const char* kOpNames[] = {"+",        "-",        "*",        "/",
+                                    "ToSingle", "ToDouble", "RoundInt", "Compare"};
+
+// What one operation gave: a result's bits, or the error it raised.
+struct Outcome {
+  std::uint64_t value = 0;
+  std::uint16_t high = 0;
+  ErrorWord error = 0;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+Outcome FromExtended(Extended x) {
+  const ExtendedBits bits = x.Bits();
+  return {bits.significand, bits.signExponent, 0};
+}
+
+Outcome Perform(Op op, Extended a, Extended b) {
+  try {
+    switch (op) {
+      case Op::Add:
+        return FromExtended(a + b);
+      case Op::Subtract:
+        return FromExtended(a - b);
+      case Op::Multiply:
+        return FromExtended(a * b);
+      case Op::Divide:
+        return FromExtended(a / b);
+      case Op::ToSingle:
+        return {std::bit_cast<std::uint32_t>(a.ToSingle())};
+      case Op::ToDouble:
+        return {std::bit_cast<std::uint64_t>(a.ToDouble())};
+      case Op::Round:
+        return {static_cast<std::uint16_t>(RoundToInteger(a))};
+      case Op::Compare:
+        return {static_cast<std::uint64_t>(CompareReals(a, b))};
+      case Op::Count:
+        break;
+    }
+  } catch (const RunTimeError& error) {
+    return {0, 0, error.word()};
+  }
+  return {};
+}
+
+std::string Show(ExtendedBits x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04X:%016llX", x.signExponent,
+                static_cast<unsigned long long>(x.significand));
+  return text;
+}
+std::string Show(const Outcome& o) {
+  if (o.error != 0) return "error " + std::to_string(o.error);
+  return Show(ExtendedBits{o.value, o.high});
+}
+
+// Operands of every kind the program meets, and the ones that stress rounding: loads
+// of single and double values of every magnitude (subnormals included), extended
+// values across the whole exponent range and at its ends, extended subnormals, short
+// significands (whose sums, products and stores are often exact ties), half-integers,
+// and zeros of both signs. The second operand is often placed relative to the first so
+// that sums tie or cancel and products and quotients land near overflow or underflow.
+class OperandSource {
+ public:
+  explicit OperandSource(std::uint64_t seed) : random_(seed) {}
+
+  ExtendedBits Any() {
+    switch (Below(9)) {
+      case 0:
+        return soft::FromDouble(FiniteDouble());
+      case 1:
+        return soft::FromSingle(FiniteSingle());
+      case 2:
+        return Make(Below(2), 1 + Below(32766), Significand());
+      case 3:
+        return Make(Below(2), Below(2) ? 1 + Below(80) : 32766 - Below(80), Significand());
+      case 4:
+        return Make(Below(2), 0, Significand() >> (1 + Below(63)));  // subnormal
+      case 5:
+        return Make(Below(2), 16383 - 70 + Below(140), ShortSignificand());
+      case 6:
+        return soft::FromInt64(static_cast<std::int64_t>(Below(140000)) - 70000);
+      case 7:
+        return soft::Multiply(soft::FromInt64(static_cast<std::int64_t>(Below(140000)) - 70000),
+                              soft::FromDouble(0.5));
+      default:
+        return Make(Below(2), 0, 0);
+    }
+  }
+
+  // An operand for a store or a rounding to integer: about half of the time one near
+  // the target's limits (the largest finite value, the normal and subnormal ranges,
+  // the 16-bit integer range), where rounding decides between a value and a fault.
+  ExtendedBits ForStore(Op op) {
+    if (Below(2) == 0) return Any();
+    int power;
+    switch (op) {
+      case Op::ToSingle:
+        power = Below(2) ? 127 + int(Below(2)) : -126 - int(Below(26));
+        break;
+      case Op::ToDouble:
+        power = Below(2) ? 1023 + int(Below(2)) : -1022 - int(Below(55));
+        break;
+      default:
+        power = int(Below(17)) - 1;
+        break;
+    }
+    const std::uint64_t significand = Below(2) ? ShortSignificand() : Significand();
+    return Make(Below(2), 16383 + power, Below(4) ? significand : ~0ull << Below(64));
+  }
+
+  // A second operand for op, related to a about half of the time.
+  ExtendedBits Partner(Op op, ExtendedBits a) {
+    if (Below(2) == 0) return Any();
+    const int ea = a.signExponent & 0x7FFF;
+    int eb;
+    switch (op) {
+      case Op::Add:
+      case Op::Subtract:
+      case Op::Compare:
+        // Clamped, so that neighbours of the largest values overflow and those of the
+        // smallest are subnormal.
+        eb = std::clamp(ea - static_cast<int>(Below(140)) + 70, 0, 32766);
+        break;
+      case Op::Multiply:
+        eb = Target() - ea + 16383;
+        break;
+      default:
+        eb = ea - Target() + 16383;
+        break;
+    }
+    if (eb < 0 || eb > 32766) return Any();
+    const std::uint64_t significand = Below(2) ? ShortSignificand() : Significand();
+    return Make(Below(2), eb, eb == 0 ? significand >> 1 : significand);
+  }
+
+ private:
+  std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+
+  ExtendedBits Make(bool negative, int field, std::uint64_t significand) {
+    if (field != 0) significand |= 0x8000000000000000u;
+    return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field)};
+  }
+  std::uint64_t Significand() { return random_() | 0x8000000000000000u; }
+  // 1 to 40 significant bits, the top one set.
+  std::uint64_t ShortSignificand() {
+    const int bits = 1 + static_cast<int>(Below(40));
+    return (random_() | 0x8000000000000000u) & ~(~0ull >> bits);
+  }
+  // A result exponent field near overflow, near and below the subnormal range, or anywhere.
+  int Target() {
+    switch (Below(3)) {
+      case 0:
+        return 32766 - static_cast<int>(Below(4)) + static_cast<int>(Below(4));
+      case 1:
+        return 2 - static_cast<int>(Below(70));
+      default:
+        return 1 + static_cast<int>(Below(32766));
+    }
+  }
+  double FiniteDouble() {
+    for (;;) {
+      const std::uint64_t bits = random_();
+      if (((bits >> 52) & 0x7FF) != 0x7FF) return std::bit_cast<double>(bits);
+    }
+  }
+  float FiniteSingle() {
+    for (;;) {
+      const auto bits = static_cast<std::uint32_t>(random_());
+      if (((bits >> 23) & 0xFF) != 0xFF) return std::bit_cast<float>(bits);
+    }
+  }
+
+  std::mt19937_64 random_;
+};
+
+Op PickOp(std::uint64_t r) {
+  // Mostly arithmetic, which is where the rounding work is.
+  static constexpr Op kMix[] = {Op::Add,      Op::Add,      Op::Subtract, Op::Subtract,
+                                Op::Multiply, Op::Multiply, Op::Divide,   Op::Divide,
+                                Op::ToSingle, Op::ToDouble, Op::Round,    Op::Compare};
+  return kMix[r % std::size(kMix)];
+}
+
+TEST(BackendAgreementTest, SoftwareMatchesHardwareBitForBit) {
+  if (!HardwareArithmeticAvailable()) GTEST_SKIP() << "no hardware extended format here";
+  const Arithmetic before = ActiveArithmetic();
+  const long operations = OperationCount();
+  OperandSource source(0x5EED'0F'87ull);
+  std::mt19937_64 opRandom(87);
+  long mismatches = 0;
+  long faults[static_cast<int>(Op::Count)] = {};
+  for (long i = 0; i < operations; ++i) {
+    const Op op = PickOp(opRandom());
+    const bool store = op == Op::ToSingle || op == Op::ToDouble || op == Op::Round;
+    const ExtendedBits a = store ? source.ForStore(op) : source.Any();
+    const ExtendedBits b = source.Partner(op, a);
+    SelectArithmetic(Arithmetic::Hardware);
+    const Outcome hardware = Perform(op, Extended::FromBits(a), Extended::FromBits(b));
+    SelectArithmetic(Arithmetic::Software);
+    const Outcome software = Perform(op, Extended::FromBits(a), Extended::FromBits(b));
+    if (hardware.error != 0) ++faults[static_cast<int>(op)];
+    if (hardware != software && ++mismatches <= 20) {
+      ADD_FAILURE() << "operation " << i << ": " << Show(a) << " " << kOpNames[int(op)] << " "
+                    << Show(b) << ": hardware " << Show(hardware) << ", software "
+                    << Show(software);
+    }
+  }
+  SelectArithmetic(before);
+  EXPECT_EQ(mismatches, 0) << "of " << operations << " operations";
+  // The generator must keep reaching the fault outcomes, or it tests less than it says.
+  if (operations >= 100'000) {
+    for (const Op op : {Op::Add, Op::Multiply, Op::Divide, Op::ToSingle, Op::ToDouble, Op::Round})
+      EXPECT_GT(faults[static_cast<int>(op)], 0) << kOpNames[static_cast<int>(op)];
+  }
+  RecordProperty("operations", std::to_string(operations));
+}
+
+// Loads go through the same selection; they must agree too, on every kind of value.
+TEST(BackendAgreementTest, LoadsAgree) {
+  if (!HardwareArithmeticAvailable()) GTEST_SKIP() << "no hardware extended format here";
+  const Arithmetic before = ActiveArithmetic();
+  std::mt19937_64 random(1987);
+  for (int i = 0; i < 200'000; ++i) {
+    const std::uint64_t bits = random();
+    const double d = std::bit_cast<double>(bits >> (random() % 2 ? 0 : random() % 64));
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits >> (random() % 33)));
+    const auto n = static_cast<std::int64_t>(bits >> (random() % 64));
+    SelectArithmetic(Arithmetic::Hardware);
+    const ExtendedBits hd = Extended::FromDouble(d).Bits(), hf = Extended::FromSingle(f).Bits(),
+                       hn = Extended::FromInt64(-n).Bits(), hu = Extended::FromUint64(bits).Bits();
+    SelectArithmetic(Arithmetic::Software);
+    if (std::isfinite(d)) {
+      ASSERT_EQ(Show(Extended::FromDouble(d).Bits()), Show(hd)) << d;
+    }
+    if (std::isfinite(f)) {
+      ASSERT_EQ(Show(Extended::FromSingle(f).Bits()), Show(hf)) << f;
+    }
+    ASSERT_EQ(Show(Extended::FromInt64(-n).Bits()), Show(hn)) << n;
+    ASSERT_EQ(Show(Extended::FromUint64(bits).Bits()), Show(hu)) << bits;
+  }
+  SelectArithmetic(before);
+}
+
+}  // namespace
+}  // namespace quelb

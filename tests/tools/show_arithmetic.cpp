@@ -1,0 +1,16 @@
+// Test tool: runs inside the run time and prints which arithmetic start-up chose,
+// "hardware" or "software".
+#include "runtime/console.h"
+#include "runtime/extended.h"
+#include "runtime/termination.h"
+
+namespace {
+void Body() {
+  const bool software = quelb::ActiveArithmetic() == quelb::Arithmetic::Software;
+  quelb::ConsoleWrite(software ? "software" : "hardware");
+}
+}  // namespace
+
+int main() {
+  quelb::RunProgram(Body);
+}
