@@ -2,8 +2,9 @@
 // operations: every result's ten bytes, every stored single and double, every rounded
 // integer, every comparison and every fault must be the same.
 //
-// The regular run checks QUELB_AGREEMENT_OPERATIONS operations (default below); the
-// exhaustive build raises the default to twelve million.
+// The regular run checks a few hundred thousand operations; the environment variable
+// QUELB_AGREEMENT_OPERATIONS sets another count (the exhaustive build runs twelve
+// million).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,11 +19,7 @@
 namespace quelb {
 namespace {
 
-#ifdef QUELB_EXHAUSTIVE_SWEEPS
-constexpr long kDefaultOperations = 12'000'000;
-#else
 constexpr long kDefaultOperations = 400'000;
-#endif
 
 long OperationCount() {
   const char* text = std::getenv("QUELB_AGREEMENT_OPERATIONS");
