@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "runtime/file_channel.h"
-#include "tests/runtime/channel_fixture.h"
+#include "support/channel_fixture.h"
 
 namespace quelb {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "tests/runtime/channel_fixture.h"
+#include "support/channel_fixture.h"
 
 namespace quelb {
 namespace {
