@@ -9,7 +9,7 @@
 #include "driver/program_steps.h"
 #include "geometry/segment_table.h"
 #include "runtime/os_layer.h"
-#include "tests/runtime/channel_fixture.h"
+#include "support/channel_fixture.h"
 
 namespace quelb {
 namespace {
