@@ -5,10 +5,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "runtime/file_channel.h"
 #include "svg/colour_line.h"
 #include "svg/coordinate_line.h"
+#include "svg/writer_form.h"
 
 namespace quelb::svg {
 namespace {
@@ -50,6 +54,38 @@ void CloseEveryChannel() {
   }
 }
 
+void CloseChannel(std::int16_t channel) {
+  const std::int16_t numbers[] = {channel};
+  CloseFiles(numbers);
+}
+
+// The segments of a file in exactly the writer's form, or nothing. Any failure
+// while looking (a missing file, a bad line) also gives nothing: the file is then
+// read by quelb's rules, which report that failure as quelb would.
+std::optional<std::vector<DrawnSegment>> ReadWriterForm(const TextString& name) {
+  std::vector<DrawnSegment> segments;
+  try {
+    const std::int16_t channel = NextFreeFileNumber();
+    OpenFile(name, channel, -1, ModeInput);
+    TextString line;
+    int colour = 0;
+    bool fits = true;
+    for (int number = 1; fits && number <= kWriterLines; ++number) {
+      fits = AtEndOfFile(channel) == 0;
+      if (!fits) break;
+      SelectInputChannel(channel);
+      ReadLine(TextString(), line, 0, 1);
+      fits = TakeWriterLine(number, line, colour, segments);
+    }
+    fits = fits && AtEndOfFile(channel) != 0;
+    CloseChannel(channel);
+    if (fits) return segments;
+  } catch (const RunTimeError&) {
+    CloseEveryChannel();
+  }
+  return std::nullopt;
+}
+
 void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
   TextString line;
   int colour = 0;
@@ -80,11 +116,14 @@ PlotDrawing ReadPlotScript(const std::string& path) {
     const std::filesystem::path file(path);
     DirectoryVisit visit(file.parent_path());
     const TextString name(file.filename().native());
+    if (auto segments = ReadWriterForm(name)) {
+      drawing.segments = std::move(*segments);
+      return drawing;
+    }
     const std::int16_t channel = NextFreeFileNumber();
     OpenFile(name, channel, -1, ModeInput);
     ReadLines(channel, drawing, lineNumber);
-    const std::int16_t numbers[] = {channel};
-    CloseFiles(numbers);
+    CloseChannel(channel);
   } catch (const RunTimeError& error) {
     CloseEveryChannel();
     throw PlotReadError{error.word(), path, lineNumber};

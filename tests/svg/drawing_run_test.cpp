@@ -1,0 +1,89 @@
+// quelb-svg run as a process on plot scripts: the bundled example drawn before and
+// after, and bad input reported as quelb reports it, with no picture left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/process.h"
+#include "svg/read_plot_script.h"
+#include "svg_check.h"
+
+namespace quelb::svg {
+namespace {
+
+namespace fs = std::filesystem;
+using quelb::testing::ReadFileBytes;
+using quelb::testing::RunOptions;
+using quelb::testing::RunProcess;
+using quelb::testing::TempDir;
+using quelb::testing::WriteFileBytes;
+
+std::size_t DrawnCount(const PlotDrawing& drawing) {
+  return static_cast<std::size_t>(std::count_if(drawing.segments.begin(), drawing.segments.end(),
+                                                [](const auto& s) { return !s.Degenerate(); }));
+}
+
+TEST(DrawingRunTest, TheBundledExampleBeforeAndAfter) {
+  TempDir dir;
+  const std::string examples = QUELB_SOURCE_DIR "/examples/";
+  RunOptions options;
+  options.arguments = {examples + "VKT_TEMP.TXT", examples + "TEMP.TXT", "-o", "view.svg"};
+  const auto run = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
+
+  const testing::SvgSummary svg = testing::ParseSvg(ReadFileBytes(dir / "view.svg"));
+  ASSERT_TRUE(svg.wellFormed) << svg.parserMessage;
+  EXPECT_TRUE(svg.geometryInsideCanvas);
+  const std::size_t before = DrawnCount(ReadPlotScript(examples + "VKT_TEMP.TXT"));
+  const std::size_t after = DrawnCount(ReadPlotScript(examples + "TEMP.TXT"));
+  EXPECT_GT(before, 0u);
+  EXPECT_EQ(after, 20u);  // the writer's 20 records, all pieces of the drawing
+  EXPECT_EQ(svg.paths.size(), before + after);
+  EXPECT_GT(svg.circles, 0);
+}
+
+TEST(DrawingRunTest, BadInputGetsQuelbsMessageStatus255AndNoPicture) {
+  const std::string good = "hd\r\n 0 0 4 4\r\n";
+  const struct {
+    std::string first, second;  // contents; empty second: one file only
+    const char* message;
+  } rows[] = {
+      {"hd\r\n 1 2 3\r\n", "", "quelb-svg: in.txt:2: Illegal function call\n"},
+      {" 1.5% 2 3 4\r\n", "", "quelb-svg: in.txt:1: Type mismatch\n"},
+      {" 0 0 0 1E39\r\n", "", "quelb-svg: in.txt:1: Overflow\n"},
+      // The first file is fine, the second is not.
+      {good, "lc1\r\n 1 2 3 4\r\n \r\n", "quelb-svg: out.txt:3: Illegal function call\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    TempDir dir;
+    WriteFileBytes(dir / "in.txt", row.first);
+    WriteFileBytes(dir / "view.svg", "old picture");
+    RunOptions options;
+    options.arguments = {"in.txt", "-o", "view.svg"};
+    if (!row.second.empty()) {
+      WriteFileBytes(dir / "out.txt", row.second);
+      options.arguments.insert(options.arguments.begin() + 1, "out.txt");
+    }
+    const auto run = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+    EXPECT_EQ(run.exitStatus, 255);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, row.message);
+    EXPECT_EQ(ReadFileBytes(dir / "view.svg"), "old picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              row.second.empty() ? 2 : 3);  // no temporary file left
+  }
+
+  TempDir dir;
+  RunOptions options;
+  options.arguments = {"VKT_TEMP.TXT"};
+  const auto missing = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+  EXPECT_EQ(missing.exitStatus, 255);
+  EXPECT_EQ(missing.standardOutput, "");  // nothing on standard output either
+  EXPECT_EQ(missing.standardError, "quelb-svg: VKT_TEMP.TXT: File not found\n");
+}
+
+}  // namespace
+}  // namespace quelb::svg
