@@ -213,8 +213,10 @@ TEST(TextToNumberTest, OverflowBoundOnBothSides) {
   using text_number::RoundToDouble;
   const ExtendedBits bound = text_number::kOverflowBound;
   // The bound is the midpoint between the largest double and 2^1024.
-  EXPECT_EQ(Extended::FromBits(bound).Native(),
-            (std::ldexp(1.0L, 1024) + std::numeric_limits<double>::max()) / 2);
+  EXPECT_EQ(Extended::FromBits(bound).Bits(),
+            (Extended::FromDouble(std::numeric_limits<double>::max()) +
+             Extended::FromDouble(std::ldexp(1.0, 970)))
+                .Bits());
   EXPECT_TRUE(RoundToDouble(Extended::FromBits(bound), false).overflow);
   const text_number::DoubleResult below =
       RoundToDouble(Extended::FromBits({bound.significand - 1, bound.signExponent}), true);
@@ -222,6 +224,7 @@ TEST(TextToNumberTest, OverflowBoundOnBothSides) {
   EXPECT_EQ(below.value, -1.7976931348623157e308);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 std::uint16_t X87ControlWord() {
   std::uint16_t word;
   __asm__ volatile("fnstcw %0" : "=m"(word));
@@ -235,6 +238,7 @@ TEST(TextToNumberTest, LeavesTheNumericSettingAsItFoundIt) {
     EXPECT_EQ(X87ControlWord(), before) << text;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace quelb
