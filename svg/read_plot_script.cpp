@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "driver/coordinate_line.h"
 #include "runtime/file_channel.h"
 #include "svg/colour_line.h"
-#include "svg/coordinate_line.h"
 #include "svg/writer_form.h"
 
 namespace quelb::svg {
@@ -94,7 +94,7 @@ void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
     SelectInputChannel(channel);
     ReadLine(TextString(), line, 0, 1);
     if (IsCoordinateLine(line)) {
-      const Segment s = CutCoordinateLine(line);
+      const Segment s = ParseCoordinateLine(line);
       if (drawing.segments.size() == SegmentTable::kCapacity) {
         RaiseRunTimeError(Error::SubscriptOutOfRange);
       }

@@ -1,0 +1,76 @@
+#include "driver/coordinate_line.h"
+
+#include <cstdint>
+
+#include "driver/program_steps.h"
+#include "runtime/extended.h"
+#include "runtime/text_to_number.h"
+
+namespace quelb {
+namespace {
+
+// The separator positions live in single-precision variables; every one reaches a
+// service rounded back to a 16-bit integer.
+std::int16_t Integer(Extended value) {
+  return RoundToInteger(value);
+}
+Extended Real(float variable) {
+  return Extended::FromSingle(variable);
+}
+const Extended kOne = IntegerToReal(1);
+
+// The first blank at or after start, as its single-precision variable.
+float FindBlank(CodeLocation step, Extended start, const TextString& line) {
+  SetProgramStep(step);
+  return IntegerToReal(FindText(Integer(start), line, TextString(" "))).ToSingle();
+}
+
+// One field cut right before its conversion, its double value stored in single
+// precision (beyond the single range: 6 at the store).
+struct FieldSteps {
+  CodeLocation cut, convert, store;
+};
+float ReadField(const FieldSteps& steps, const TextString& line, Extended start, Extended length) {
+  SetProgramStep(steps.cut);
+  const TextString field = MiddlePart(line, Integer(start), Integer(length));
+  SetProgramStep(steps.convert);
+  const double value = TextToNumber(field);
+  SetProgramStep(steps.store);
+  return Extended::FromDouble(value).ToSingle();
+}
+
+}  // namespace
+
+bool IsCoordinateLine(const TextString& line) {
+  SetProgramStep(Step::ReadLeftPart);
+  const TextString first = LeftPart(line, 1);
+  SetProgramStep(Step::ReadCompare);
+  return CompareText(first, TextString(" ")) == Order::Equal;
+}
+
+Segment ParseCoordinateLine(const TextString& line) {
+  // Each field keeps the blank in front of its number; the fourth runs to the end.
+  const float p1 = FindBlank(Step::ReadFind1, IntegerToReal(2), line);
+  const float p2 = FindBlank(Step::ReadFind2, Real(p1) + kOne, line);
+  const float p3 = FindBlank(Step::ReadFind3, Real(p2) + kOne, line);
+  Segment s;
+  s.x1 = ReadField({Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1}, line,
+                   kOne, Real(p1) - kOne);
+  s.y1 = ReadField({Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2}, line,
+                   Real(p1), Real(p2) - Real(p1));
+  s.x2 = ReadField({Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3}, line,
+                   Real(p2), Real(p3) - Real(p2));
+  s.y2 = ReadField({Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4}, line,
+                   Real(p3), IntegerToReal(TextString::kMaxLength));
+  // Two tests in a row, the second on the values the first left: one exchange
+  // exactly when x1 >= x2, so a vertical segment is always reversed.
+  if (CompareReals(Real(s.x1), Real(s.x2)) == Order::Greater) {
+    s = {s.x2, s.y2, s.x1, s.y1};
+  }
+  if (CompareReals(Real(s.x1), Real(s.x2)) == Order::Equal) {
+    s = {s.x2, s.y2, s.x1, s.y1};
+  }
+  return s;
+}
+
+}  // namespace quelb

@@ -1,0 +1,20 @@
+// One coordinate line of a plot script, as the reading phase takes it. Shared with
+// quelb-svg, which must read coordinate lines exactly as the program does.
+#pragma once
+
+#include "geometry/segment_table.h"
+#include "runtime/text_string.h"
+
+namespace quelb {
+
+// A coordinate line is one whose first byte is a blank (an empty line is not).
+bool IsCoordinateLine(const TextString& line);
+
+// Blank, x1, blank, y1, blank, x2, blank, y2, cut at the first three blanks after
+// the first byte, each field converted and stored in single precision, endpoints
+// ordered so that x1 <= x2 (a vertical segment is always reversed). Too few blanks
+// raise 5, the conversions 13 or 6, a value beyond single precision 6. Each service
+// call names its own step of the reading phase.
+Segment ParseCoordinateLine(const TextString& line);
+
+}  // namespace quelb
