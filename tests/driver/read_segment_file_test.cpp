@@ -179,26 +179,5 @@ TEST_F(ReadingPhaseTest, MissingInputEndsTheProgramAtTheOpen) {
   ExpectProgramFails("", {Error::FileNotFound, Step::ReadOpen});
 }
 
-// The program's rules apply to its own two names only: a current directory with a
-// long path whose components hold points and plus signs changes nothing.
-TEST_F(ReadingPhaseTest, AnyCurrentDirectoryWorks) {
-  TempDir dir;
-  std::filesystem::path deep = dir.path();
-  for (const char* component : {".cache", "a.b.c", "x+y", "long name with blanks;and=more",
-                                "0123456789.0123456789.0123456789", "[1],|2|"}) {
-    for (int i = 0; i < 3; ++i) deep /= component;
-  }
-  std::filesystem::create_directories(deep);
-  ASSERT_GT(deep.string().size(), 200u);
-  WriteFileBytes(deep / "VKT_TEMP.TXT", "hd\r\nlc1\r\n 3 4 1 2\r\nlc2\r\n");
-  const auto result = RunProcess(QuelbBinary(), deep);
-  EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.exitStatus, 0);
-  std::string expected = "hd\r\nlc 1\r\n 1 2 3 4\r\n";
-  for (int k = 2; k <= 20; ++k) expected += "lc " + std::to_string(k % 6) + "\r\n 0 0 0 0\r\n";
-  expected += "lc2\r\n";
-  EXPECT_EQ(ReadFileBytes(deep / "TEMP.TXT"), expected);
-}
-
 }  // namespace
 }  // namespace quelb

@@ -1,0 +1,66 @@
+// The reading phase on real files: a full table of 3000 coordinate lines, and a file
+// of long lines that are all skipped (the line reader alone). Bytes per second are
+// the file's bytes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "driver/read_segment_file.h"
+#include "geometry/segment_table.h"
+
+namespace quelb {
+namespace {
+
+// A fresh directory made current for the benchmark, removed afterwards.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& bytes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quelb-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    dir_ = pattern;
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    std::ofstream(dir_ / "VKT_TEMP.TXT", std::ios::binary) << bytes;
+  }
+  ~InputFile() {
+    std::filesystem::current_path(saved_);
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_, saved_;
+};
+
+void Run(benchmark::State& state, const std::string& bytes) {
+  InputFile file(bytes);
+  for (auto _ : state) {
+    ResetSegmentTable();
+    ReadSegmentFile();
+    benchmark::DoNotOptimize(segmentTable.count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_Read3000CoordinateLines(benchmark::State& state) {
+  std::string bytes = "hd\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    bytes += "lc" + std::to_string(i % 6) + "\r\n " + std::to_string(i) + ".25 -" +
+             std::to_string(i % 97) + ".5 1.5E+02 " + std::to_string(3000 - i) + "\r\n";
+  }
+  Run(state, bytes);
+}
+BENCHMARK(BM_Read3000CoordinateLines)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSkippedLongLines(benchmark::State& state) {
+  std::string bytes;
+  for (int i = 0; i < 64; ++i) bytes += "x" + std::string(16000, 'y') + "\r\n";
+  Run(state, bytes);
+}
+BENCHMARK(BM_ReadSkippedLongLines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quelb
