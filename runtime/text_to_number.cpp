@@ -31,8 +31,9 @@ double DecimalNumber(std::string_view text, std::size_t start) {
       .decimalForm = true,
       .fitsInteger16 = integer && InRange(result.value, -32768.0, 32767.0),
       .fitsInteger32 = integer && InRange(result.value, -2147483648.0, 2147483647.0),
-      .fitsCurrency =
-          !reading.exponentPart && reading.digitsAfterPoint <= 4 && FitsCurrency(result.value),
+      // Its product is worked out only when the mark asks for it.
+      .fitsCurrency = reading.mark == '@' && !reading.exponentPart &&
+                      reading.digitsAfterPoint <= 4 && FitsCurrency(result.value),
   };
   // The mark is examined before the overflow is reported: "1E400%" is a type mismatch.
   TakeTypeMark(reading.mark, facts);
