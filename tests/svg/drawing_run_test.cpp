@@ -44,6 +44,19 @@ TEST(DrawingRunTest, TheBundledExampleBeforeAndAfter) {
   EXPECT_GT(svg.circles, 0);
 }
 
+// The README shows examples/house.svg: it must be what its command makes today.
+TEST(DrawingRunTest, TheCommittedPictureIsCurrent) {
+  TempDir dir;
+  RunOptions options;
+  options.arguments = {"examples/VKT_TEMP.TXT", "examples/TEMP.TXT", "-o",
+                       (dir / "house.svg").string()};
+  const auto run = RunProcess(QUELB_SVG_BINARY, QUELB_SOURCE_DIR, options);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_TRUE(ReadFileBytes(dir / "house.svg") ==
+              ReadFileBytes(QUELB_SOURCE_DIR "/examples/house.svg"))
+      << "examples/house.svg is out of date: run the command in the README again";
+}
+
 TEST(DrawingRunTest, BadInputGetsQuelbsMessageStatus255AndNoPicture) {
   const std::string good = "hd\r\n 0 0 4 4\r\n";
   const struct {
