@@ -1,0 +1,170 @@
+#include "geometry/pair_filter.h"
+
+#include <algorithm>
+#include <bit>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUELB_X86_SCANS 1
+#endif
+
+namespace quelb {
+namespace {
+
+// The table holds no NaN, so plain float comparisons give the same answers as
+// CompareReals on the exact extended widenings, and +0 equals -0 in both.
+//
+// Boxes: the extent steps of the intersection test reject a pair when the larger value
+// of a is less than both values of b, or the smaller greater than both; so a pair
+// passes exactly when larger(a) >= smaller(b) and smaller(a) <= larger(b) on both axes.
+// Which of two equal values (+0 and -0) min and max keep changes no comparison.
+//
+// A common endpoint makes a pair SharedEnd, or Apart when the intersection test rejects
+// it first; two horizontal or two vertical segments are always Apart. Neither is cut.
+struct Query {
+  float x1, y1, x2, y2;
+  float smallerX, largerX, smallerY, largerY;
+  bool horizontal, vertical;
+};
+
+Query QueryFor(const PairFilter::Columns& c, int i) {
+  return {c.x1[i],           c.y1[i],       c.x2[i],
+          c.y2[i],           c.smallerX[i], c.largerX[i],
+          c.smallerY[i],     c.largerY[i],  c.y1[i] == c.y2[i],
+          c.x1[i] == c.x2[i]};
+}
+
+bool BoxesTouch(const Query& a, const PairFilter::Columns& c, int j) {
+  return a.largerX >= c.smallerX[j] && a.smallerX <= c.largerX[j] && a.largerY >= c.smallerY[j] &&
+         a.smallerY <= c.largerY[j];
+}
+
+bool NeverCut(const Query& a, const PairFilter::Columns& c, int j) {
+  if (a.horizontal && c.y1[j] == c.y2[j]) return true;
+  if (a.vertical && c.x1[j] == c.x2[j]) return true;
+  const auto isEndOfJ = [&](float x, float y) {
+    return (x == c.x1[j] && y == c.y1[j]) || (x == c.x2[j] && y == c.y2[j]);
+  };
+  return isEndOfJ(a.x1, a.y1) || isEndOfJ(a.x2, a.y2);
+}
+
+int ScanPortable(const PairFilter::Columns& c, const Query& a, int from, int last) {
+  for (int j = from; j <= last; ++j) {
+    if (BoxesTouch(a, c, j) && !NeverCut(a, c, j)) return j;
+  }
+  return last + 1;
+}
+
+// Bit k of a step's mask stands for entry j + k; bits above last are dropped.
+unsigned InRange(unsigned mask, int j, int last) {
+  const int lanes = last - j + 1;
+  return lanes < 32 ? mask & ((1u << lanes) - 1) : mask;
+}
+
+#ifdef QUELB_X86_SCANS
+// Each scan tests the boxes of a whole step first; only a step with a touching box
+// pays for the endpoint comparisons.
+int ScanSse2(const PairFilter::Columns& c, const Query& a, int from, int last) {
+  const __m128 smallerX = _mm_set1_ps(a.smallerX), largerX = _mm_set1_ps(a.largerX);
+  const __m128 smallerY = _mm_set1_ps(a.smallerY), largerY = _mm_set1_ps(a.largerY);
+  for (int j = from; j <= last; j += 4) {
+    const __m128 x = _mm_and_ps(_mm_cmpge_ps(largerX, _mm_loadu_ps(&c.smallerX[j])),
+                                _mm_cmple_ps(smallerX, _mm_loadu_ps(&c.largerX[j])));
+    const __m128 y = _mm_and_ps(_mm_cmpge_ps(largerY, _mm_loadu_ps(&c.smallerY[j])),
+                                _mm_cmple_ps(smallerY, _mm_loadu_ps(&c.largerY[j])));
+    const __m128 touch = _mm_and_ps(x, y);
+    if (_mm_movemask_ps(touch) == 0) continue;
+    const __m128 bx1 = _mm_loadu_ps(&c.x1[j]), by1 = _mm_loadu_ps(&c.y1[j]);
+    const __m128 bx2 = _mm_loadu_ps(&c.x2[j]), by2 = _mm_loadu_ps(&c.y2[j]);
+    const auto isEnd = [&](float px, float py) {
+      const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
+      return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, bx1), _mm_cmpeq_ps(y, by1)),
+                       _mm_and_ps(_mm_cmpeq_ps(x, bx2), _mm_cmpeq_ps(y, by2)));
+    };
+    __m128 never = _mm_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2));
+    if (a.horizontal) never = _mm_or_ps(never, _mm_cmpeq_ps(by1, by2));
+    if (a.vertical) never = _mm_or_ps(never, _mm_cmpeq_ps(bx1, bx2));
+    const unsigned mask = InRange(unsigned(_mm_movemask_ps(_mm_andnot_ps(never, touch))), j, last);
+    if (mask != 0) return j + std::countr_zero(mask);
+  }
+  return last + 1;
+}
+
+// The same steps eight entries wide; ordered, non-signalling comparisons give the
+// answers of the SSE2 ones.
+__attribute__((target("avx2"))) int ScanAvx2(const PairFilter::Columns& c, const Query& a, int from,
+                                             int last) {
+  const __m256 smallerX = _mm256_set1_ps(a.smallerX), largerX = _mm256_set1_ps(a.largerX);
+  const __m256 smallerY = _mm256_set1_ps(a.smallerY), largerY = _mm256_set1_ps(a.largerY);
+  for (int j = from; j <= last; j += 8) {
+    const __m256 x =
+        _mm256_and_ps(_mm256_cmp_ps(largerX, _mm256_loadu_ps(&c.smallerX[j]), _CMP_GE_OQ),
+                      _mm256_cmp_ps(smallerX, _mm256_loadu_ps(&c.largerX[j]), _CMP_LE_OQ));
+    const __m256 y =
+        _mm256_and_ps(_mm256_cmp_ps(largerY, _mm256_loadu_ps(&c.smallerY[j]), _CMP_GE_OQ),
+                      _mm256_cmp_ps(smallerY, _mm256_loadu_ps(&c.largerY[j]), _CMP_LE_OQ));
+    const __m256 touch = _mm256_and_ps(x, y);
+    if (_mm256_movemask_ps(touch) == 0) continue;
+    const __m256 bx1 = _mm256_loadu_ps(&c.x1[j]), by1 = _mm256_loadu_ps(&c.y1[j]);
+    const __m256 bx2 = _mm256_loadu_ps(&c.x2[j]), by2 = _mm256_loadu_ps(&c.y2[j]);
+    const auto isEnd = [&](float px, float py) __attribute__((target("avx2"))) {
+      const __m256 x = _mm256_set1_ps(px), y = _mm256_set1_ps(py);
+      return _mm256_or_ps(
+          _mm256_and_ps(_mm256_cmp_ps(x, bx1, _CMP_EQ_OQ), _mm256_cmp_ps(y, by1, _CMP_EQ_OQ)),
+          _mm256_and_ps(_mm256_cmp_ps(x, bx2, _CMP_EQ_OQ), _mm256_cmp_ps(y, by2, _CMP_EQ_OQ)));
+    };
+    __m256 never = _mm256_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2));
+    if (a.horizontal) never = _mm256_or_ps(never, _mm256_cmp_ps(by1, by2, _CMP_EQ_OQ));
+    if (a.vertical) never = _mm256_or_ps(never, _mm256_cmp_ps(bx1, bx2, _CMP_EQ_OQ));
+    const unsigned mask =
+        InRange(unsigned(_mm256_movemask_ps(_mm256_andnot_ps(never, touch))), j, last);
+    if (mask != 0) return j + __builtin_ctz(mask);
+  }
+  return last + 1;
+}
+#endif
+
+}  // namespace
+
+void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    c_.x1[k] = table.x1[k];
+    c_.y1[k] = table.y1[k];
+    c_.x2[k] = table.x2[k];
+    c_.y2[k] = table.y2[k];
+    c_.smallerX[k] = std::min(table.x1[k], table.x2[k]);
+    c_.largerX[k] = std::max(table.x1[k], table.x2[k]);
+    c_.smallerY[k] = std::min(table.y1[k], table.y2[k]);
+    c_.largerY[k] = std::max(table.y1[k], table.y2[k]);
+  }
+}
+
+int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const {
+  const Query a = QueryFor(c_, i);
+  switch (scan) {
+#ifdef QUELB_X86_SCANS
+    case FilterScan::Sse2:
+      return ScanSse2(c_, a, from, last);
+    case FilterScan::Avx2:
+      return ScanAvx2(c_, a, from, last);
+#endif
+    default:
+      return ScanPortable(c_, a, from, last);
+  }
+}
+
+FilterScan PairFilter::Fastest() {
+  return Available().back();
+}
+
+std::vector<FilterScan> PairFilter::Available() {
+  std::vector<FilterScan> scans{FilterScan::Portable};
+#ifdef QUELB_X86_SCANS
+  scans.push_back(FilterScan::Sse2);
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) scans.push_back(FilterScan::Avx2);
+#endif
+  return scans;
+}
+
+}  // namespace quelb
