@@ -39,6 +39,25 @@ TEST(ProgramFilesTest, AnyCurrentDirectoryWorks) {
   EXPECT_EQ(ReadFileBytes(deep / "TEMP.TXT"), expected);
 }
 
+// A directory in the place of either file is refused where that file is opened.
+TEST(ProgramFilesTest, DirectoryOfEitherName) {
+  const struct {
+    const char* directory;
+    CodeLocation where;
+  } rows[] = {{"VKT_TEMP.TXT", Step::ReadOpen}, {"TEMP.TXT", Step::WriteOpen}};
+  for (const auto& row : rows) {
+    TempDir dir;
+    WriteFileBytes(dir / "VKT_TEMP.TXT", " 1 2 3 4\r\n");
+    std::filesystem::remove(dir / row.directory);
+    std::filesystem::create_directory(dir / row.directory);
+    const auto result = RunProcess(QuelbBinary(), dir.path());
+    EXPECT_EQ(result.standardOutput, ErrorReport(Error::PathFileAccessError, row.where))
+        << row.directory;
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / row.directory));
+  }
+}
+
 // A device that refuses every write: the first printed line fails on it (a device
 // channel writes at once), and the link stays as it was.
 TEST(ProgramFilesTest, OutputLinkedToAFullDevice) {
