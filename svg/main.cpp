@@ -16,7 +16,12 @@ using namespace quelb::svg;
 int Run(const CommandLine& line) {
   std::vector<PlotDrawing> drawings;
   try {
-    for (const std::string& input : line.inputs) drawings.push_back(ReadPlotScript(input));
+    // Of two files the first is quelb's input.
+    for (const std::string& input : line.inputs) {
+      const bool quelbInput = line.inputs.size() == 2 && drawings.empty();
+      drawings.push_back(
+          ReadPlotScript(input, quelbInput ? ReadRules::QuelbInput : ReadRules::WriterFormToo));
+    }
   } catch (const PlotReadError& error) {
     std::cerr << "quelb-svg: " << error.file;
     if (error.line > 0) std::cerr << ':' << error.line;

@@ -108,7 +108,7 @@ void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
 
 }  // namespace
 
-PlotDrawing ReadPlotScript(const std::string& path) {
+PlotDrawing ReadPlotScript(const std::string& path, ReadRules rules) {
   PlotDrawing drawing;
   drawing.title = path;
   int lineNumber = 0;
@@ -116,7 +116,8 @@ PlotDrawing ReadPlotScript(const std::string& path) {
     const std::filesystem::path file(path);
     DirectoryVisit visit(file.parent_path());
     const TextString name(file.filename().native());
-    if (auto segments = ReadWriterForm(name)) {
+    auto segments = rules == ReadRules::WriterFormToo ? ReadWriterForm(name) : std::nullopt;
+    if (segments) {
       drawing.segments = std::move(*segments);
       return drawing;
     }

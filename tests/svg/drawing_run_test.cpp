@@ -36,8 +36,10 @@ TEST(DrawingRunTest, TheBundledExampleBeforeAndAfter) {
   const testing::SvgSummary svg = testing::ParseSvg(ReadFileBytes(dir / "view.svg"));
   ASSERT_TRUE(svg.wellFormed) << svg.parserMessage;
   EXPECT_TRUE(svg.geometryInsideCanvas);
-  const std::size_t before = DrawnCount(ReadPlotScript(examples + "VKT_TEMP.TXT"));
-  const std::size_t after = DrawnCount(ReadPlotScript(examples + "TEMP.TXT"));
+  const std::size_t before =
+      DrawnCount(ReadPlotScript(examples + "VKT_TEMP.TXT", ReadRules::QuelbInput));
+  const std::size_t after =
+      DrawnCount(ReadPlotScript(examples + "TEMP.TXT", ReadRules::WriterFormToo));
   EXPECT_GT(before, 0u);
   EXPECT_EQ(after, 20u);  // the writer's 20 records, all pieces of the drawing
   EXPECT_EQ(svg.paths.size(), before + after);
@@ -66,6 +68,9 @@ TEST(DrawingRunTest, BadInputGetsQuelbsMessageStatus255AndNoPicture) {
       {"hd\r\n 1 2 3\r\n", "", "quelb-svg: in.txt:2: Illegal function call\n"},
       {" 1.5% 2 3 4\r\n", "", "quelb-svg: in.txt:1: Type mismatch\n"},
       {" 0 0 0 1E39\r\n", "", "quelb-svg: in.txt:1: Overflow\n"},
+      // quelb's own output as its input: read as quelb reads it.
+      {ReadFileBytes(QUELB_SOURCE_DIR "/examples/TEMP.TXT"), good,
+       "quelb-svg: in.txt:5: Illegal function call\n"},
       // The first file is fine, the second is not.
       {good, "lc1\r\n 1 2 3 4\r\n \r\n", "quelb-svg: out.txt:3: Illegal function call\n"},
   };

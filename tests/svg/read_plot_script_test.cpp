@@ -34,7 +34,7 @@ void ExpectSegments(const PlotDrawing& drawing, const std::vector<Expected>& exp
 PlotDrawing ReadBytes(const std::string& bytes) {
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", bytes);
-  return ReadPlotScript((dir / "VKT_TEMP.TXT").string());
+  return ReadPlotScript((dir / "VKT_TEMP.TXT").string(), ReadRules::WriterFormToo);
 }
 
 TEST(ReadPlotScriptTest, InputLinesAreCutAsQuelbCutsThemAndColouredByLcLines) {
@@ -62,11 +62,21 @@ TEST(ReadPlotScriptTest, InputLinesAreCutAsQuelbCutsThemAndColouredByLcLines) {
 }
 
 TEST(ReadPlotScriptTest, TheWritersFormIsReadByItsOwnRules) {
-  const PlotDrawing example = ReadPlotScript(QUELB_SOURCE_DIR "/examples/TEMP.TXT");
+  const PlotDrawing example =
+      ReadPlotScript(QUELB_SOURCE_DIR "/examples/TEMP.TXT", ReadRules::WriterFormToo);
   ASSERT_EQ(example.segments.size(), 20u);
   // "lc 1" then "-2-.5 2-.5": quelb's reader would skip this line.
   ExpectSegments({"", {example.segments[0]}}, {{-2, -0.5f, 2, -0.5f, 1}});
   EXPECT_EQ(example.segments[5].colour, 0);  // record 6 has colour 0
+  // Read as quelb's input, it fails as quelb would: the first line with a blank in
+  // front (" 3-1.5 4-.5") has too few blanks.
+  try {
+    ReadPlotScript(QUELB_SOURCE_DIR "/examples/TEMP.TXT", ReadRules::QuelbInput);
+    ADD_FAILURE() << "read";
+  } catch (const PlotReadError& error) {
+    EXPECT_EQ(error.word, Error::IllegalFunctionCall);
+    EXPECT_EQ(error.line, 5);
+  }
 
   std::string writer = "hd\r\n";
   for (int k = 1; k <= 20; ++k) {
@@ -121,7 +131,8 @@ TEST(ReadPlotScriptTest, FilesAreFoundThroughAnyDirectory) {
   const auto odd = dir / ".cache" / "a.b.c+x";
   std::filesystem::create_directories(odd / "sub");
   WriteFileBytes(odd / "VKT_TEMP.TXT", " 1 2 3 4\r\n");
-  EXPECT_EQ(ReadPlotScript((odd / "VKT_TEMP.TXT").string()).segments.size(), 1u);
+  EXPECT_EQ(ReadPlotScript((odd / "VKT_TEMP.TXT").string(), ReadRules::QuelbInput).segments.size(),
+            1u);
 
   const struct {
     std::string path;
@@ -135,7 +146,7 @@ TEST(ReadPlotScriptTest, FilesAreFoundThroughAnyDirectory) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
     try {
-      ReadPlotScript(row.path);
+      ReadPlotScript(row.path, ReadRules::QuelbInput);
       ADD_FAILURE() << "read";
     } catch (const PlotReadError& error) {
       EXPECT_EQ(error.word, row.word);
