@@ -9,9 +9,10 @@
 
 namespace quelb {
 
-// Enough for the longest line the 32767-byte limit allows, the line it replaces while
-// it is read, the four fields cut from it and the few short temporaries of the
-// writer, with room to spare: 4 x 32768 bytes.
+// Four of the longest lines the 32767-byte limit allows. The peak of the program is
+// while a line is read: the line it replaces stays alive, and the new one exists
+// twice for the moment of each join that adds a piece to it (three lines). Cutting
+// the fields needs less (the line and one field); the writer's lines are short.
 inline constexpr std::size_t kStringSpaceCapacity = 4 * 32768;
 
 // Claims bytes for a new text; raises 14 "Out of string space" when they do not fit,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -32,16 +33,22 @@ std::string Outcome(const std::function<std::string()>& operation) {
   }
 }
 
-// Restores the string storage's capacity after a test that shrinks it.
-class StringSpaceCapacityScope {
- public:
-  explicit StringSpaceCapacityScope(std::size_t capacity) { SetStringSpaceCapacity(capacity); }
-  ~StringSpaceCapacityScope() { SetStringSpaceCapacity(kStringSpaceCapacity); }
+// Counts the string storage from what was in use when the test began (texts that live
+// for the whole process stay out of the figures), and restores its capacity.
+class StringSpaceTest : public ::testing::Test {
+ protected:
+  ~StringSpaceTest() override { SetStringSpaceCapacity(kStringSpaceCapacity); }
+  std::size_t InUse() const { return StringSpaceInUse() - baseline_; }
+  void LimitTo(std::size_t bytes) { SetStringSpaceCapacity(baseline_ + bytes); }
+
+ private:
+  const std::size_t baseline_ = StringSpaceInUse();
 };
 
 enum class Op { Join, Compare, Left, Middle, Find };
 
 TEST(TextOperationsTest, ResultsAndRefusals) {
+  const std::size_t inUseBefore = StringSpaceInUse();
   const std::string longest(32767, 'x');
   const struct {
     Op op;
@@ -121,34 +128,34 @@ TEST(TextOperationsTest, ResultsAndRefusals) {
                                  << row.s.substr(0, 20) << "\", \"" << row.p.substr(0, 20) << "\", "
                                  << row.m << ", " << row.n;
   }
-  EXPECT_EQ(StringSpaceInUse(), 0u);
+  EXPECT_EQ(StringSpaceInUse(), inUseBefore);  // every temporary was released
 }
 
-TEST(TextOwnershipTest, AssignMovesTemporariesAndCopiesVariables) {
+TEST_F(StringSpaceTest, AssignMovesTemporariesAndCopiesVariables) {
   TextString line;
   AssignText(JoinText(TextString("lc"), TextString(" 3")), line);
   EXPECT_EQ(line.view(), "lc 3");
-  EXPECT_EQ(StringSpaceInUse(), 4u);  // the joined bytes only; the parts are gone
+  EXPECT_EQ(InUse(), 4u);  // the joined bytes only; the parts are gone
 
   TextString copy;
   AssignText(line, copy);  // a variable is copied and stays as it was
   EXPECT_EQ(copy.view(), "lc 3");
   EXPECT_EQ(line.view(), "lc 3");
-  EXPECT_EQ(StringSpaceInUse(), 8u);
+  EXPECT_EQ(InUse(), 8u);
 
   const char* const bytes = line.view().data();
   AssignText(std::move(line), copy);  // handing on a temporary moves its bytes
   EXPECT_EQ(copy.view().data(), bytes);
-  EXPECT_EQ(StringSpaceInUse(), 4u);  // the bytes copy held were released
+  EXPECT_EQ(InUse(), 4u);  // the bytes copy held were released
 
   AssignText(copy, copy);
   EXPECT_EQ(copy.view(), "lc 3");
   AssignText(TextString(), copy);
-  EXPECT_EQ(StringSpaceInUse(), 0u);
+  EXPECT_EQ(InUse(), 0u);
 }
 
-TEST(StringSpaceTest, RunningOutRaises14AndLeavesNothingBehind) {
-  const StringSpaceCapacityScope small(10);
+TEST_F(StringSpaceTest, RunningOutRaises14AndLeavesNothingBehind) {
+  LimitTo(10);
   TextString line("123456");
   TextString field(" 7");
   EXPECT_EQ(Outcome([&] { return Quoted(JoinText(line, field)); }), "error 14");
@@ -158,30 +165,32 @@ TEST(StringSpaceTest, RunningOutRaises14AndLeavesNothingBehind) {
             }),
             "error 14");
   EXPECT_EQ(field.view(), " 7");  // the refused assignment kept what it held
-  EXPECT_EQ(StringSpaceInUse(), 8u);
+  EXPECT_EQ(InUse(), 8u);
   // An empty result needs no storage and never fails, even with the storage full.
   EXPECT_EQ(Outcome([&] { return Quoted(MiddlePart(line, 7, 5)); }), "\"\"");
   EXPECT_EQ(Outcome([&] { return Quoted(LeftPart(line, 2)); }), "\"12\"");  // fits exactly
 }
 
-TEST(StringSpaceTest, TemporariesAreReleasedStatementByStatement) {
-  // Room for the line and one byte: each LeftPart result must be gone before the next.
-  const StringSpaceCapacityScope tight(9);
+TEST_F(StringSpaceTest, TemporariesAreReleasedStatementByStatement) {
   const TextString line(" 1 2 3 4");
   const TextString blank(" ");
-  EXPECT_EQ(StringSpaceInUse(), 9u);
-  SetStringSpaceCapacity(10);
+  // Room for one byte more: each LeftPart result must be gone before the next.
+  LimitTo(9 + 1);
   for (int i = 0; i < 1000; ++i) {
     ASSERT_EQ(CompareText(LeftPart(line, 1), blank), Order::Equal);
   }
-  EXPECT_EQ(StringSpaceInUse(), 9u);
+  EXPECT_EQ(InUse(), 9u);
 }
 
-TEST(StringSpaceTest, HoldsTheLongestLineWithItsFieldsWhileTheNextIsRead) {
+TEST_F(StringSpaceTest, HoldsTheLongestLineWithItsFieldsWhileTheNextIsRead) {
   TextString line(std::string(32767, '1'));
   TextString fields[4];
   for (int round = 0; round < 2; ++round) {
-    TextString next(std::string(32767, '2'));  // read while the old line is alive
+    // The next line is gathered 255 bytes at a time while the old one is alive.
+    TextString next;
+    for (int left = 32767; left > 0; left -= 255) {
+      next = JoinText(next, TextString(std::string(std::min(left, 255), '2')));
+    }
     AssignText(std::move(next), line);
     AssignText(MiddlePart(line, 1, 10000), fields[0]);
     AssignText(MiddlePart(line, 10001, 10000), fields[1]);
@@ -190,7 +199,7 @@ TEST(StringSpaceTest, HoldsTheLongestLineWithItsFieldsWhileTheNextIsRead) {
     EXPECT_EQ(CompareText(LeftPart(line, 1), TextString("2")), Order::Equal);
   }
   EXPECT_EQ(fields[3].length(), 2767);
-  EXPECT_EQ(StringSpaceInUse(), 2u * 32767u);
+  EXPECT_EQ(InUse(), 2u * 32767u);
 }
 
 }  // namespace
