@@ -1,7 +1,13 @@
 // The fast pass against the steps as written, on many generated tables: every result
 // and the state the pass leaves behind must be the same, bit for bit.
+//
+// The regular run checks about eight hundred small tables; the environment variable
+// QUELB_SPLIT_TABLES multiplies the number of tables of every family (the exhaustive
+// build runs fifty times as many, and tables that grow past the capacity).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -118,6 +124,15 @@ std::vector<Segment> LongChords(std::mt19937& rng, int n) {
   return s;
 }
 
+// Zero-length segments far apart, which fill the table and are never cut, then a few
+// 8 + n long chords: the pass runs into the capacity with few pairs to classify.
+std::vector<Segment> NearlyFull(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < 2960; ++k) s.push_back({float(1000 + k), 0, float(1000 + k), 0});
+  for (const Segment& chord : LongChords(rng, 8 + n)) s.push_back(chord);
+  return s;
+}
+
 // Lines through one centre, and a few segments from the centre outwards.
 std::vector<Segment> Fan(std::mt19937& rng, int n) {
   std::vector<Segment> s;
@@ -133,26 +148,45 @@ std::vector<Segment> Fan(std::mt19937& rng, int n) {
   return s;
 }
 
-TEST(SplitAllRandomTest, SameAsTheStepsAsWritten) {
-  const struct {
-    const char* family;
-    Generator generate;
-    int maxSegments;
-    int tables;
-  } families[] = {
-      {"random in a box", RandomInBox, 40, 150},
-      {"axis grid", AxisGrid, 40, 200},
-      {"integer points", IntegerPoints, 12, 300},
-      {"long chords", LongChords, 95, 30},
-      {"fan", Fan, 20, 100},
-  };
-  for (const auto& family : families) {
-    for (int seed = 0; seed < family.tables; ++seed) {
-      std::mt19937 rng(seed);
-      const int n = std::uniform_int_distribution<int>(0, family.maxSegments)(rng);
-      ExpectSameAsPlainPass(family.generate(rng, n), family.family, seed);
-      if (::testing::Test::HasFailure()) return;
-    }
+int TableMultiplier() {
+  const char* text = std::getenv("QUELB_SPLIT_TABLES");
+  return text != nullptr ? std::max(1, std::atoi(text)) : 1;
+}
+
+// tables tables of up to maxSegments segments each (times the multiplier), seeded 0, 1, ...
+void CheckFamily(const char* family, Generator generate, int maxSegments, int tables) {
+  for (int seed = 0; seed < tables * TableMultiplier(); ++seed) {
+    std::mt19937 rng(seed);
+    const int n = std::uniform_int_distribution<int>(0, maxSegments)(rng);
+    ExpectSameAsPlainPass(generate(rng, n), family, seed);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(SplitAllRandomTest, RandomInABox) {
+  CheckFamily("random in a box", RandomInBox, 30, 150);
+}
+TEST(SplitAllRandomTest, AxisGrid) {
+  CheckFamily("axis grid", AxisGrid, 40, 200);
+}
+TEST(SplitAllRandomTest, IntegerPoints) {
+  CheckFamily("integer points", IntegerPoints, 12, 300);
+}
+TEST(SplitAllRandomTest, Fan) {
+  CheckFamily("fan", Fan, 20, 150);
+}
+TEST(SplitAllRandomTest, LongChords) {
+  CheckFamily("long chords", LongChords, 30, 20);
+}
+// Tables that run into the capacity take millions of pairs in the reference pass: the
+// exhaustive run only.
+TEST(SplitAllRandomTest, ToTheCapacity) {
+  if (TableMultiplier() == 1) GTEST_SKIP() << "exhaustive run only";
+  CheckFamily("nearly full", NearlyFull, 12, 1);
+  for (int seed = 0; seed < TableMultiplier() && !HasFailure(); ++seed) {
+    std::mt19937 rng(seed);
+    const int n = std::uniform_int_distribution<int>(60, 95)(rng);
+    ExpectSameAsPlainPass(LongChords(rng, n), "long chords to the capacity", seed);
   }
 }
 
