@@ -72,7 +72,7 @@ std::string WithZeros(const char* prefix, std::size_t count, const char* suffix 
   return std::string(prefix).append(count, '0').append(suffix);
 }
 
-TEST(TextToNumberTest, ReadsEveryShapeOfNumberText) {
+TEST(TextToNumberTest, EveryShapeOfNumberTextAndItsTypeMark) {
   CheckRows({
       {" 12.5", 12.5, 0x4029000000000000, kNone},
       {" 3", 3, 0x4008000000000000, kNone},
@@ -87,6 +87,7 @@ TEST(TextToNumberTest, ReadsEveryShapeOfNumberText) {
       {" - 1 . 5", -1.5, 0xBFF8000000000000, kNone},
       {"12abc", 12, 0x4028000000000000, kNone},
       {"1.2.3", 1.2, 0x3FF3333333333333, kNone},
+      {"1.2.E5", 1.2, 0x3FF3333333333333, kNone},  // after a digit the second point stays unread
       {"..5", 0, 0, kNone},  // the second point is taken when no digit came yet
       {"--5", 0, 0, kNone},  // one sign only
       {"+-5", 0, 0, kNone},
@@ -130,11 +131,7 @@ TEST(TextToNumberTest, ReadsEveryShapeOfNumberText) {
       {"&H-", 0, 0, kNone},
       {" &o-7", -7, 0xC01C000000000000, kNone},
       {WithZeros("&H", 255, "1"), 0, 0, kNone},  // the 1 lies past the window
-  });
-}
-
-TEST(TextToNumberTest, TypeMarks) {
-  CheckRows({
+      // Type marks.
       {"12%", 12, 0x4028000000000000, kNone},
       {"12 %", 12, 0x4028000000000000, kNone},
       {"-32768%", -32768, 0xC0E0000000000000, kNone},
