@@ -1,8 +1,14 @@
 // All 2^32 single bit patterns through SingleToText: each text must equal the integer
 // model's, and its digits must be the correctly rounded ones except at the halfway
 // points that the sixteen-digit intermediate turns into exact halves. Prints the
-// figures; exits 1 on the first disagreement.
-#include <atomic>
+// figures; exits 1 on any disagreement.
+//
+// The work is shared among child processes, not threads: the run-time library's
+// string storage is one per process, as in the program.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -18,15 +24,14 @@ namespace {
 using quelb::testing::RoundingCheck;
 
 struct Counts {
-  std::atomic<std::uint64_t> finite{0}, halfwayUp{0}, faults{0};
+  unsigned long long finite = 0, halfwayUp = 0, faults = 0;
 };
 
 void Sweep(std::uint64_t first, std::uint64_t last, Counts& counts) {
-  std::uint64_t finite = 0, halfwayUp = 0;
-  for (std::uint64_t pattern = first; pattern < last; ++pattern) {
+  for (std::uint64_t pattern = first; pattern < last && counts.faults <= 20; ++pattern) {
     const auto bits = static_cast<std::uint32_t>(pattern);
     if (((bits >> 23) & 0xFF) == 0xFF) continue;
-    ++finite;
+    ++counts.finite;
     const auto model = quelb::testing::EmulateSingleToText(bits);
     const auto text = quelb::SingleToText(std::bit_cast<float>(bits));
     RoundingCheck check = RoundingCheck::Same;
@@ -37,39 +42,50 @@ void Sweep(std::uint64_t first, std::uint64_t last, Counts& counts) {
         ((bits & 0x7FFFFFFF) != 0 && model.sixteenDigits < 1000000000000000u)) {
       std::printf("disagreement at %08X: program \"%s\", model \"%s\"\n", bits,
                   std::string(text.view()).c_str(), model.text.c_str());
+      std::fflush(stdout);
       ++counts.faults;
-      if (counts.faults > 20) break;
     }
-    if (check == RoundingCheck::HalfwayUp) ++halfwayUp;
+    if (check == RoundingCheck::HalfwayUp) ++counts.halfwayUp;
   }
-  counts.finite += finite;
-  counts.halfwayUp += halfwayUp;
 }
 
 }  // namespace
 
 int main() {
   const auto start = std::chrono::steady_clock::now();
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  // Many small chunks handed out in turn keep every thread busy to the end.
-  constexpr std::uint64_t kChunk = 1u << 22;
-  std::atomic<std::uint64_t> next{0};
-  Counts counts;
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&] {
-      for (std::uint64_t first; (first = next.fetch_add(kChunk)) < (1ull << 32);) {
+  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  // Worker w takes every workers-th chunk, so all of them meet every kind of pattern.
+  constexpr std::uint64_t kChunk = 1u << 20;
+  std::vector<int> pipes;
+  for (unsigned w = 0; w < workers; ++w) {
+    int ends[2];
+    if (pipe(ends) != 0) return 2;
+    if (fork() == 0) {
+      close(ends[0]);
+      Counts counts;
+      for (std::uint64_t first = w * kChunk; first < (1ull << 32); first += workers * kChunk) {
         Sweep(first, first + kChunk, counts);
       }
-    });
+      const bool written = write(ends[1], &counts, sizeof counts) == sizeof counts;
+      _exit(written ? 0 : 2);
+    }
+    close(ends[1]);
+    pipes.push_back(ends[0]);
   }
-  for (auto& worker : workers) worker.join();
+  Counts total;
+  bool complete = true;
+  for (const int end : pipes) {
+    Counts counts;
+    complete &= read(end, &counts, sizeof counts) == sizeof counts;
+    total.finite += counts.finite;
+    total.halfwayUp += counts.halfwayUp;
+    total.faults += counts.faults;
+  }
+  for (int status; wait(&status) > 0;) complete &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("finite patterns: %llu, halfway differences: %llu, disagreements: %llu\n",
-              static_cast<unsigned long long>(counts.finite.load()),
-              static_cast<unsigned long long>(counts.halfwayUp.load()),
-              static_cast<unsigned long long>(counts.faults.load()));
-  std::printf("%u threads, %.1f s\n", threads, seconds);
-  return counts.faults == 0 ? 0 : 1;
+              total.finite, total.halfwayUp, total.faults);
+  std::printf("%u processes, %.1f s\n", workers, seconds);
+  return complete && total.faults == 0 ? 0 : 1;
 }
