@@ -55,13 +55,13 @@ int ScanPortable(const PairFilter::Columns& c, const Query& a, int from, int las
   return last + 1;
 }
 
+#ifdef QUELB_X86_SCANS
 // Bit k of a step's mask stands for entry j + k; bits above last are dropped.
 unsigned InRange(unsigned mask, int j, int last) {
   const int lanes = last - j + 1;
   return lanes < 32 ? mask & ((1u << lanes) - 1) : mask;
 }
 
-#ifdef QUELB_X86_SCANS
 // Each scan tests the boxes of a whole step first; only a step with a touching box
 // pays for the endpoint comparisons.
 int ScanSse2(const PairFilter::Columns& c, const Query& a, int from, int last) {
@@ -90,34 +90,55 @@ int ScanSse2(const PairFilter::Columns& c, const Query& a, int from, int last) {
   return last + 1;
 }
 
-// The same steps eight entries wide; ordered, non-signalling comparisons give the
-// answers of the SSE2 ones.
+// The same tests eight entries wide; ordered, non-signalling comparisons give the
+// answers of the SSE2 ones. Two steps of eight share one test of their boxes.
+struct Avx2Query {
+  __m256 smallerX, largerX, smallerY, largerY;
+};
+
+__attribute__((target("avx2"))) __m256 Touch8(const PairFilter::Columns& c, const Avx2Query& q,
+                                              int j) {
+  const __m256 x =
+      _mm256_and_ps(_mm256_cmp_ps(q.largerX, _mm256_loadu_ps(&c.smallerX[j]), _CMP_GE_OQ),
+                    _mm256_cmp_ps(q.smallerX, _mm256_loadu_ps(&c.largerX[j]), _CMP_LE_OQ));
+  const __m256 y =
+      _mm256_and_ps(_mm256_cmp_ps(q.largerY, _mm256_loadu_ps(&c.smallerY[j]), _CMP_GE_OQ),
+                    _mm256_cmp_ps(q.smallerY, _mm256_loadu_ps(&c.largerY[j]), _CMP_LE_OQ));
+  return _mm256_and_ps(x, y);
+}
+
+__attribute__((target("avx2"))) __m256 IsEnd8(__m256 bx1, __m256 by1, __m256 bx2, __m256 by2,
+                                              float px, float py) {
+  const __m256 x = _mm256_set1_ps(px), y = _mm256_set1_ps(py);
+  return _mm256_or_ps(
+      _mm256_and_ps(_mm256_cmp_ps(x, bx1, _CMP_EQ_OQ), _mm256_cmp_ps(y, by1, _CMP_EQ_OQ)),
+      _mm256_and_ps(_mm256_cmp_ps(x, bx2, _CMP_EQ_OQ), _mm256_cmp_ps(y, by2, _CMP_EQ_OQ)));
+}
+
+// The lanes of touch whose pair may be cut, as a mask of eight bits.
+__attribute__((target("avx2"))) unsigned Cuttable8(const PairFilter::Columns& c, const Query& a,
+                                                   int j, __m256 touch) {
+  if (_mm256_testz_ps(touch, touch)) return 0;
+  const __m256 bx1 = _mm256_loadu_ps(&c.x1[j]), by1 = _mm256_loadu_ps(&c.y1[j]);
+  const __m256 bx2 = _mm256_loadu_ps(&c.x2[j]), by2 = _mm256_loadu_ps(&c.y2[j]);
+  __m256 never =
+      _mm256_or_ps(IsEnd8(bx1, by1, bx2, by2, a.x1, a.y1), IsEnd8(bx1, by1, bx2, by2, a.x2, a.y2));
+  if (a.horizontal) never = _mm256_or_ps(never, _mm256_cmp_ps(by1, by2, _CMP_EQ_OQ));
+  if (a.vertical) never = _mm256_or_ps(never, _mm256_cmp_ps(bx1, bx2, _CMP_EQ_OQ));
+  return unsigned(_mm256_movemask_ps(_mm256_andnot_ps(never, touch)));
+}
+
 __attribute__((target("avx2"))) int ScanAvx2(const PairFilter::Columns& c, const Query& a, int from,
                                              int last) {
-  const __m256 smallerX = _mm256_set1_ps(a.smallerX), largerX = _mm256_set1_ps(a.largerX);
-  const __m256 smallerY = _mm256_set1_ps(a.smallerY), largerY = _mm256_set1_ps(a.largerY);
-  for (int j = from; j <= last; j += 8) {
-    const __m256 x =
-        _mm256_and_ps(_mm256_cmp_ps(largerX, _mm256_loadu_ps(&c.smallerX[j]), _CMP_GE_OQ),
-                      _mm256_cmp_ps(smallerX, _mm256_loadu_ps(&c.largerX[j]), _CMP_LE_OQ));
-    const __m256 y =
-        _mm256_and_ps(_mm256_cmp_ps(largerY, _mm256_loadu_ps(&c.smallerY[j]), _CMP_GE_OQ),
-                      _mm256_cmp_ps(smallerY, _mm256_loadu_ps(&c.largerY[j]), _CMP_LE_OQ));
-    const __m256 touch = _mm256_and_ps(x, y);
-    if (_mm256_movemask_ps(touch) == 0) continue;
-    const __m256 bx1 = _mm256_loadu_ps(&c.x1[j]), by1 = _mm256_loadu_ps(&c.y1[j]);
-    const __m256 bx2 = _mm256_loadu_ps(&c.x2[j]), by2 = _mm256_loadu_ps(&c.y2[j]);
-    const auto isEnd = [&](float px, float py) __attribute__((target("avx2"))) {
-      const __m256 x = _mm256_set1_ps(px), y = _mm256_set1_ps(py);
-      return _mm256_or_ps(
-          _mm256_and_ps(_mm256_cmp_ps(x, bx1, _CMP_EQ_OQ), _mm256_cmp_ps(y, by1, _CMP_EQ_OQ)),
-          _mm256_and_ps(_mm256_cmp_ps(x, bx2, _CMP_EQ_OQ), _mm256_cmp_ps(y, by2, _CMP_EQ_OQ)));
-    };
-    __m256 never = _mm256_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2));
-    if (a.horizontal) never = _mm256_or_ps(never, _mm256_cmp_ps(by1, by2, _CMP_EQ_OQ));
-    if (a.vertical) never = _mm256_or_ps(never, _mm256_cmp_ps(bx1, bx2, _CMP_EQ_OQ));
+  const Avx2Query q{_mm256_set1_ps(a.smallerX), _mm256_set1_ps(a.largerX),
+                    _mm256_set1_ps(a.smallerY), _mm256_set1_ps(a.largerY)};
+  for (int j = from; j <= last; j += 16) {
+    const __m256 low = Touch8(c, q, j);
+    const __m256 high = Touch8(c, q, j + 8);
+    const __m256 any = _mm256_or_ps(low, high);
+    if (_mm256_testz_ps(any, any)) continue;
     const unsigned mask =
-        InRange(unsigned(_mm256_movemask_ps(_mm256_andnot_ps(never, touch))), j, last);
+        InRange(Cuttable8(c, a, j, low) | Cuttable8(c, a, j + 8, high) << 8, j, last);
     if (mask != 0) return j + __builtin_ctz(mask);
   }
   return last + 1;
@@ -151,6 +172,19 @@ int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const 
     default:
       return ScanPortable(c_, a, from, last);
   }
+}
+
+// The rest of the skipped pairs share an endpoint P. The side value of P against the
+// other segment's line is exactly zero: for P = a1 both products have a factor
+// a1 - P = 0, and for P = a2 the two products are x * y and (-y) * x of the same
+// rounded differences, which cancel exactly. So both side products are 0, the boxes
+// touch at P, and the intersection test lets the pair through to SharedEnd.
+PairKind PairFilter::SkippedKind(int i, int j) const {
+  const Query a = QueryFor(c_, i);
+  if (!BoxesTouch(a, c_, j)) return Apart;
+  if (a.horizontal && c_.y1[j] == c_.y2[j]) return Apart;
+  if (a.vertical && c_.x1[j] == c_.x2[j]) return Apart;
+  return SharedEnd;
 }
 
 FilterScan PairFilter::Fastest() {

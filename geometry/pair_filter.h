@@ -29,13 +29,18 @@ class PairFilter {
   int NextCandidate(int i, int from, int last) const { return NextCandidate(i, from, last, scan_); }
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
 
+  // The kind that ClassifyPair gives a pair that NextCandidate skips: Apart when the
+  // boxes are apart or both segments are horizontal or both vertical, else SharedEnd.
+  // Both entries must be current.
+  PairKind SkippedKind(int i, int j) const;
+
   // The fastest scan this processor runs, and every scan it runs (for tests).
   static FilterScan Fastest();
   static std::vector<FilterScan> Available();
 
-  // Room for a whole last step of eight past entry 3000; the lanes above `last` are
+  // Room for a whole last step of sixteen past entry 3000; the lanes above `last` are
   // masked off.
-  static constexpr int kColumnLength = SegmentTable::kCapacity + 1 + 8;
+  static constexpr int kColumnLength = SegmentTable::kCapacity + 1 + 16;
 
   struct Columns {
     alignas(64) float x1[kColumnLength];

@@ -41,12 +41,19 @@ struct PairIndex {
 };
 
 // Skipped pairs change nothing but the working pair's a, b, hit and kind, and the next
-// classification overwrites all four; kind only at its end, so a fault in the middle
-// of it shows the kind of the pair visited before. That pair, when it was skipped, is
-// classified here for its working-pair state alone: it is not cut, its entries are
-// unchanged since its visit, and it cannot fault.
-void ReplaySkippedPair(PairIndex pair, PairIndex lastClassified) {
+// classification overwrites all four, kind only at its end: a fault in the middle of
+// it shows the kind of the pair visited before. So when that pair was skipped, its kind
+// is put in place first.
+void PutKindOfSkippedPair(PairIndex pair, PairIndex lastClassified) {
   if (pair.i == 0 || pair == lastClassified) return;
+  workPair.kind = filter.SkippedKind(pair.i, pair.j);
+}
+
+// After the pass, the working pair holds its last pair as classifying it left it. A
+// skipped pair is not cut, its entries are unchanged since its visit, and it cannot
+// fault, so classifying it again gives the same state.
+void ReplaySkippedPair(PairIndex pair, PairIndex lastClassified) {
+  if (pair == lastClassified) return;
   workPair.a = segmentTable.Entry(pair.i);
   workPair.b = segmentTable.Entry(pair.j);
   ClassifyPair();
@@ -71,7 +78,7 @@ void SplitAll() {
   for (int i = 1; i <= table.count - 1; ++i) {
     for (int j = filter.NextCandidate(i, i + 1, table.count); j <= table.count;
          j = filter.NextCandidate(i, j + 1, table.count)) {
-      ReplaySkippedPair(j > i + 1 ? PairIndex{i, j - 1} : endOfLastSweep, lastClassified);
+      PutKindOfSkippedPair(j > i + 1 ? PairIndex{i, j - 1} : endOfLastSweep, lastClassified);
       const int countBefore = table.count;
       CutPair(i, j);
       lastClassified = {i, j};
@@ -83,7 +90,6 @@ void SplitAll() {
     }
     endOfLastSweep = {i, table.count};
   }
-  // The working pair ends as the last pair, (count - 1, count), leaves it.
   ReplaySkippedPair(endOfLastSweep, lastClassified);
 }
 

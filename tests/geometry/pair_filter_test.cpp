@@ -28,7 +28,8 @@ std::vector<Segment> SmallValueTable(std::mt19937& rng, int n) {
 
 // Every scan gives the same candidate for every entry i, start and end of the run
 // (including runs that end inside a step), and every entry it skips is a pair that
-// classifies as Apart or SharedEnd: one the pass need not classify.
+// classifies as Apart or SharedEnd, the one SkippedKind names: one the pass need not
+// classify.
 TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
   const std::vector<FilterScan> scans = PairFilter::Available();
   ASSERT_GE(scans.size(), 1u);
@@ -57,6 +58,8 @@ TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
             ASSERT_TRUE(workPair.kind == Apart || workPair.kind == SharedEnd)
                 << "seed " << seed << " pair " << i << ", " << j << " skipped but kind "
                 << workPair.kind;
+            ASSERT_EQ(filter.SkippedKind(i, j), workPair.kind)
+                << "seed " << seed << " pair " << i << ", " << j;
           }
         }
       }
