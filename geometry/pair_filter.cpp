@@ -28,10 +28,16 @@ struct Query {
 };
 
 Query QueryFor(const PairFilter::Columns& c, int i) {
-  return {c.x1[i],           c.y1[i],       c.x2[i],
-          c.y2[i],           c.smallerX[i], c.largerX[i],
-          c.smallerY[i],     c.largerY[i],  c.y1[i] == c.y2[i],
-          c.x1[i] == c.x2[i]};
+  return {.x1 = c.x1[i],
+          .y1 = c.y1[i],
+          .x2 = c.x2[i],
+          .y2 = c.y2[i],
+          .smallerX = c.smallerX[i],
+          .largerX = c.largerX[i],
+          .smallerY = c.smallerY[i],
+          .largerY = c.largerY[i],
+          .horizontal = c.y1[i] == c.y2[i],
+          .vertical = c.x1[i] == c.x2[i]};
 }
 
 bool BoxesTouch(const Query& a, const PairFilter::Columns& c, int j) {
