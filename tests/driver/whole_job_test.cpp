@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +150,25 @@ TEST(WholeJobTest, ExistingLongerOutputIsReplacedInFull) {
                  ReadFileBytes(fixture / "TEMP.TXT"));
 }
 
+// A coordinate line of four integers, each after a blank.
+std::string CoordinateLine(std::initializer_list<int> values) {
+  std::string line;
+  for (int v : values) {
+    line += ' ';
+    line += std::to_string(v);
+  }
+  return line;
+}
+
+// h horizontal and v vertical lines that all cross each other: the splitting pass
+// makes h + v + 2hv entries of them.
+std::vector<std::string> GridLines(int h, int v) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < h; ++k) lines.push_back(CoordinateLine({-1, k, v, k}));
+  for (int k = 0; k < v; ++k) lines.push_back(CoordinateLine({k, -1, k, h}));
+  return lines;
+}
+
 // A run that fails while reading or splitting never opens the output file.
 TEST(WholeJobTest, FailedReadingOrSplittingLeavesExistingOutputUntouched) {
   const std::string existing = "hd\r\nlc 1\r\n 9 9 9 9\r\nlc2\r\n";
@@ -171,6 +191,9 @@ TEST(WholeJobTest, FailedReadingOrSplittingLeavesExistingOutputUntouched) {
        "\r\nOverflow in module QUELB    at address 1F6A:012C\r\n"},
       {"collinear overlapping diagonals", Drawing({" 0 0 2 2", " 1 1 3 3"}),
        "\r\nOverflow in module QUELB    at address 1F6A:0250\r\n"},
+      // 11 + 130 + 2 * 11 * 130 = 3001 entries, one more than the table holds.
+      {"cut past the table's capacity", Drawing(GridLines(11, 130)),
+       "\r\nSubscript out of range in module QUELB    at address 1F6A:0250\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
