@@ -17,7 +17,7 @@ std::int16_t Integer(Extended value) {
 Extended Real(float variable) {
   return Extended::FromSingle(variable);
 }
-const Extended kOne = IntegerToReal(1);
+constexpr Extended kOne = Extended::FromInt64(1);  // constant: no start-up order
 
 // The first blank at or after start, as its single-precision variable.
 float FindBlank(CodeLocation step, Extended start, const TextString& line) {
