@@ -1,0 +1,184 @@
+// quelb under hostile process conditions: standard output closed or a broken pipe, a
+// file-size limit, a background process group on a terminal. It still ends with
+// status 0 or 255 of its own, never by a signal, and never stops.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/output_checks.h"
+#include "support/process.h"
+
+namespace quelb {
+namespace {
+
+using testing::QuelbBinary;
+using testing::ReadFileBytes;
+using testing::ReportedMessage;
+using testing::RunProcess;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+constexpr const char* kTwoCrossingSegments = "hd\r\nlc1\r\n 0 0 4 4\r\nlc2\r\n 0 4 4 0\r\nlc2\r\n";
+
+// Twenty segments with long number texts: a plot script of more than 1024 bytes.
+std::string LongLinesInput() {
+  std::string input;
+  for (int k = 11; k <= 30; ++k) {
+    const std::string y = "-1.234567E-" + std::to_string(k);
+    input += " -1.234567E+07 " + y + " -1.234567E+06 " + y + "\r\n";
+  }
+  return input;
+}
+
+// Runs command with /bin/sh in dir; QUELB in it names the program. The shell reports
+// how quelb ended on standard error as "status N" or "signal N".
+testing::RunResult RunShell(const TempDir& dir, const std::string& command) {
+  const std::string script = "QUELB=" + QuelbBinary() + "\n" + command;
+  return RunProcess("/bin/sh", dir.path(), {.arguments = {"-c", script}});
+}
+
+// The plot script of a run without limits.
+std::string FullOutput(const std::string& input) {
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", input);
+  EXPECT_EQ(RunProcess(QuelbBinary(), dir.path()).exitStatus, 0);
+  return ReadFileBytes(dir / "TEMP.TXT");
+}
+
+TEST(ProcessLimitsTest, ClosedOrBrokenStandardOutputChangesNothingButTheConsole) {
+  // "$?" of a shell is 128 + N when a signal N ended the program.
+  const struct {
+    const char* what;
+    const char* command;
+    bool input;
+    const char* status;
+  } rows[] = {
+      {"closed, normal run", "NO87=x $QUELB >&-; echo \"status $?\" >&2", true, "status 0\n"},
+      {"closed, failed run", "$QUELB >&-; echo \"status $?\" >&2", false, "status 255\n"},
+      {"broken pipe, failed run", "exec 3>&2; (sleep 0.2; $QUELB; echo \"status $?\" >&3) | true",
+       false, "status 255\n"},
+      {"broken pipe, normal run",
+       "exec 3>&2; (sleep 0.2; NO87=x $QUELB; echo \"status $?\" >&3) | true", true, "status 0\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    if (row.input) WriteFileBytes(dir / "VKT_TEMP.TXT", kTwoCrossingSegments);
+    const auto result = RunShell(dir, row.command);
+    EXPECT_EQ(result.standardError, row.status);
+    EXPECT_EQ(std::filesystem::exists(dir / "TEMP.TXT"), row.input);
+  }
+}
+
+TEST(ProcessLimitsTest, FileSizeLimitEndsInDiskFullWithTheAcceptedBytes) {
+  const std::string input = LongLinesInput();
+  const std::string full = FullOutput(input);
+  ASSERT_GT(full.size(), 1024u);
+  // ulimit -f counts blocks of 512 bytes in some shells and 1024 in others.
+  for (const char* limit : {"0", "1"}) {
+    for (const bool oldOutput : {false, true}) {
+      SCOPED_TRACE(std::string("ulimit -f ") + limit + (oldOutput ? " over an old file" : ""));
+      TempDir dir;
+      WriteFileBytes(dir / "VKT_TEMP.TXT", input);
+      if (oldOutput) WriteFileBytes(dir / "TEMP.TXT", std::string(3000, 'o'));
+      const auto result =
+          RunShell(dir, std::string("ulimit -f ") + limit + "; $QUELB; echo \"status $?\" >&2");
+      EXPECT_EQ(result.standardError, "status 255\n");
+      EXPECT_EQ(ReportedMessage(result.standardOutput, 0x1F6A), "Disk full")
+          << result.standardOutput;
+      const std::string output = ReadFileBytes(dir / "TEMP.TXT");
+      EXPECT_EQ(output, full.substr(0, output.size()));
+      EXPECT_EQ(output.size() % 512, 0u) << "whole buffers only";
+      if (std::string(limit) == "0") {
+        EXPECT_EQ(output, "");
+      }
+    }
+  }
+}
+
+// Reads what the terminal shows until the other side closes it.
+std::string ReadAll(int master) {
+  std::string seen;
+  char buffer[256];
+  for (;;) {
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 10000) <= 0) break;
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  return seen;
+}
+
+// A session on a new terminal whose leader starts quelb in a background process
+// group, with TOSTOP set so that the terminal stops background writers, and passes
+// on how it ended: its exit status, or 100 + N when it was stopped by signal N (it is
+// then killed), 150 + N when signal N ended it. -1 when no terminal can be made.
+int RunInBackground(const TempDir& dir, std::string& terminal) {
+  int master = -1;
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_lflag |= ICANON | ECHO | ISIG | TOSTOP;
+  const pid_t leader = forkpty(&master, nullptr, &settings, nullptr);
+  if (leader < 0) return -1;
+  if (leader == 0) {
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      if (chdir(dir.path().c_str()) != 0) _exit(127);
+      unsetenv("NO87");
+      const std::string program = QuelbBinary();
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    setpgid(job, job);
+    int status = 0;
+    for (int waited = 0; waited < 100; ++waited) {
+      if (waitpid(job, &status, WUNTRACED | WNOHANG) == job) {
+        if (WIFSTOPPED(status)) {
+          kill(job, SIGKILL);
+          _exit(100 + WSTOPSIG(status));
+        }
+        _exit(WIFSIGNALED(status) ? 150 + WTERMSIG(status) : WEXITSTATUS(status));
+      }
+      usleep(50000);
+    }
+    kill(job, SIGKILL);
+    _exit(99);
+  }
+  terminal = ReadAll(master);
+  int status = 0;
+  waitpid(leader, &status, 0);
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProcessLimitsTest, InABackgroundProcessGroupTheProgramNeitherStopsNorWaits) {
+  {
+    SCOPED_TRACE("failed run: the report is shown, no key is awaited");
+    TempDir dir;
+    std::string terminal;
+    const int status = RunInBackground(dir, terminal);
+    if (status == -1) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(ReportedMessage(terminal, 0x1F6A), "File not found") << terminal;
+  }
+  {
+    SCOPED_TRACE("normal run");
+    TempDir dir;
+    WriteFileBytes(dir / "VKT_TEMP.TXT", kTwoCrossingSegments);
+    std::string terminal;
+    EXPECT_EQ(RunInBackground(dir, terminal), 0);
+    EXPECT_EQ(terminal, "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "TEMP.TXT"));
+  }
+}
+
+}  // namespace
+}  // namespace quelb
