@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,7 +23,7 @@ using testing::TempDir;
 // A number text in one of the forms a plot script can hold, now and then one that
 // the conversion refuses or that does not fit single precision.
 std::string NumberText(std::mt19937& random) {
-  std::uniform_int_distribution<int> form(0, 19), small(-50, 50), digit(0, 9);
+  std::uniform_int_distribution<int> form(0, 59), small(-50, 50), digit(0, 9);
   const int value = small(random);
   switch (form(random)) {
     case 0:
@@ -57,7 +58,7 @@ std::string LineEnd(std::mt19937& random) {
 }
 
 std::string PlotScript(std::mt19937& random) {
-  std::uniform_int_distribution<int> lines(0, 40), kind(0, 19), byte(0, 255);
+  std::uniform_int_distribution<int> lines(0, 40), kind(0, 59), byte(0, 255);
   std::string script;
   const int count = lines(random);
   for (int line = 0; line < count; ++line) {
@@ -75,7 +76,7 @@ std::string PlotScript(std::mt19937& random) {
     }
     script += LineEnd(random);
   }
-  if (kind(random) == 0) script += '\x1A';
+  if (kind(random) < 3) script += '\x1A';
   return script;
 }
 
@@ -87,7 +88,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome Run(const std::string& input) {
+Outcome RunQuelb(const std::string& input) {
   TempDir dir;
   testing::WriteFileBytes(dir / "VKT_TEMP.TXT", input);
   const auto result = testing::RunProcess(testing::QuelbBinary(), dir.path());
@@ -101,11 +102,12 @@ Outcome Run(const std::string& input) {
 TEST(SoakTest, GeneratedPlotScriptsEndCleanlyAndAlikeEveryTime) {
   const char* setting = std::getenv("QUELB_SOAK_INPUTS");
   const int inputs = setting != nullptr ? std::atoi(setting) : 5000;
-  int normal = 0, failed = 0;
+  int normal = 0;
+  std::map<std::string, int> failures;  // by message
   for (int seed = 1; seed <= inputs; ++seed) {
     std::mt19937 random(static_cast<unsigned>(seed));
     const std::string input = PlotScript(random);
-    const Outcome first = Run(input);
+    const Outcome first = RunQuelb(input);
     SCOPED_TRACE("seed " + std::to_string(seed));
     ASSERT_EQ(first.signal, 0);
     ASSERT_EQ(first.errors, "");
@@ -114,15 +116,17 @@ TEST(SoakTest, GeneratedPlotScriptsEndCleanlyAndAlikeEveryTime) {
       ASSERT_EQ(first.console, "");
       ASSERT_TRUE(first.output && IsPlotScript(*first.output));
     } else {
-      ++failed;
       ASSERT_EQ(first.status, 255);
-      ASSERT_NE(ReportedMessage(first.console, 0x1F6A), "") << first.console;
+      const std::string message = ReportedMessage(first.console, 0x1F6A);
+      ASSERT_NE(message, "") << first.console;
+      ++failures[message];
       ASSERT_EQ(first.output, std::nullopt);
     }
-    ASSERT_EQ(Run(input), first) << "a second run gave other bytes";
+    ASSERT_EQ(RunQuelb(input), first) << "a second run gave other bytes";
   }
-  std::printf("%d inputs, %d runs: %d normal ends, %d numbered errors\n", inputs, 2 * inputs,
-              normal, failed);
+  std::printf("%d inputs, %d runs: %d normal ends", inputs, 2 * inputs, normal);
+  for (const auto& [message, count] : failures) std::printf(", %d %s", count, message.c_str());
+  std::printf("\n");
 }
 
 }  // namespace
