@@ -1,7 +1,7 @@
 // Fuzz target: the line reader and ReadSegmentFile on any input file. The reading
 // phase either stores one ordered, finite segment per coordinate line and closes
 // the file, or ends in one of the numbered errors that reading can give. The lines
-// are counted here by the channel's line rules, independently of the reader.
+// are counted by the line model, independently of the reader.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,45 +9,28 @@
 #include "checks.h"
 #include "driver/read_segment_file.h"
 #include "geometry/segment_table.h"
+#include "line_model.h"
 #include "memory_os.h"
 #include "runtime/file_channel.h"
 
 namespace {
 
-using quelb::segmentTable;
+using namespace quelb;
 
 struct LineCount {
   int coordinateLines = 0;
   bool longLine = false;   // a line over 32767 bytes: error 5 (or 14) is due
   bool shortLine = false;  // a coordinate line with fewer than three more blanks: error 5
-  bool unclear = false;    // a zero byte right after a line feed: not counted
+  bool unclear = false;    // the lines are not settled by the rules
 };
 
-// Lines end at a carriage return (a line feed after it is consumed); a line feed
-// stays in the line and takes the next byte with it, whatever it is; zero bytes are
-// dropped; the data end at the first 1A byte. A coordinate line starts with a blank.
+// A coordinate line starts with a blank.
 LineCount CountLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1A'));
+  const fuzzing::ModelLines model = fuzzing::LinesOf(bytes);
   LineCount count;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::string line;
-    while (at < bytes.size()) {
-      const char c = bytes[at++];
-      if (c == '\0') continue;
-      if (c == '\r') {
-        if (at < bytes.size() && bytes[at] == '\n') ++at;
-        break;
-      }
-      line += c;
-      if (c != '\n') continue;
-      while (at < bytes.size() && bytes[at] == '\n') line += bytes[at++];
-      if (at < bytes.size()) {
-        if (bytes[at] == '\0') count.unclear = true;
-        line += bytes[at++];
-      }
-    }
-    if (line.size() > quelb::TextString::kMaxLength) count.longLine = true;
+  count.unclear = model.unclear;
+  for (const std::string& line : model.lines) {
+    if (line.size() > TextString::kMaxLength) count.longLine = true;
     if (line.empty() || line[0] != ' ') continue;
     ++count.coordinateLines;
     std::size_t blanks = 0;

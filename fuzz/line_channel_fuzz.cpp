@@ -1,0 +1,76 @@
+// Fuzz target: the file channels on any file. Reading it line by line (the end
+// tested before every read) gives exactly the lines of the line model, or a line too
+// long for a text ends in error 5 or 14; printing those lines to an output channel
+// over a longer old file leaves exactly the lines, each with CR LF. Every channel and
+// handle is closed afterwards.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "line_model.h"
+#include "memory_os.h"
+#include "runtime/file_channel.h"
+
+namespace {
+
+using namespace quelb;
+
+std::vector<std::string> ReadAllLines(std::int16_t number) {
+  std::vector<std::string> lines;
+  OpenFile(TextString("IN.TXT"), number, -1, ModeInput);
+  while (AtEndOfFile(number) == 0) {
+    SelectInputChannel(number);
+    TextString line;
+    ReadLine(TextString(), line, 0, 1);
+    lines.emplace_back(line.view());
+  }
+  const std::int16_t numbers[] = {number};
+  CloseFiles(numbers);
+  return lines;
+}
+
+void PrintAllLines(std::int16_t number, const std::vector<std::string>& lines) {
+  OpenFile(TextString("OUT.TXT"), number, -1, ModeOutput);
+  for (const std::string& line : lines) {
+    SelectOutputChannel(number);
+    PrintLine(TextString(line));
+  }
+  const std::int16_t numbers[] = {number};
+  CloseFiles(numbers);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using fuzzing::Require;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  fuzzing::MemoryOs os;
+  os.SetFile("IN.TXT", input);
+  os.SetFile("OUT.TXT", std::string(size + 100, 'o'));
+  const fuzzing::ModelLines model = fuzzing::LinesOf(input);
+  Require(NextFreeFileNumber() == 1, "no channel open at the start");
+
+  std::vector<std::string> lines;
+  try {
+    lines = ReadAllLines(1);
+  } catch (const RunTimeError& error) {
+    CloseAllFiles();
+    Require(fuzzing::IsOneOf(error.word(), {Error::IllegalFunctionCall, Error::OutOfStringSpace}),
+            "reading lines fails only on a line too long");
+    bool longLine = false;
+    for (const std::string& line : model.lines) longLine |= line.size() > TextString::kMaxLength;
+    Require(model.unclear || longLine, "only a line over 32767 bytes is too long");
+    Require(os.openHandles() == 0, "a failed read closes every file");
+    return 0;
+  }
+  Require(os.openHandles() == 0 && NextFreeFileNumber() == 1, "the input channel is closed");
+  if (!model.unclear) Require(lines == model.lines, "the lines are those of the line rules");
+
+  PrintAllLines(1, lines);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+  Require(os.File("OUT.TXT") == expected, "the output holds exactly the lines printed");
+  Require(os.openHandles() == 0 && NextFreeFileNumber() == 1, "the output channel is closed");
+  return 0;
+}
