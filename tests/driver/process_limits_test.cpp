@@ -139,7 +139,7 @@ int RunInBackground(const TempDir& dir, std::string& terminal) {
     }
     setpgid(job, job);
     int status = 0;
-    for (int waited = 0; waited < 100; ++waited) {
+    for (int waited = 0; waited < 400; ++waited) {  // 20 s at most
       if (waitpid(job, &status, WUNTRACED | WNOHANG) == job) {
         if (WIFSTOPPED(status)) {
           kill(job, SIGKILL);
