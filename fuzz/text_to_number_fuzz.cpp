@@ -1,7 +1,7 @@
 // Fuzz target: any text given to TextToNumber gives a finite value or one of its two
 // numbered errors, and the same outcome again for the same text, for the text with
 // its letters in upper case, with a blank in front, and with a letter x behind (the
-// number ends before it, and x is no type mark).
+// number ends before it, and x is no type mark), and in the software arithmetic.
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "checks.h"
+#include "runtime/extended.h"
 #include "runtime/text_to_number.h"
 
 namespace {
@@ -50,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the only errors are 6 and 13");
   }
   Require(Convert(text) == first, "the same text gives the same outcome");
+  if (quelb::HardwareArithmeticAvailable()) {
+    quelb::SelectArithmetic(quelb::Arithmetic::Software);
+    const Outcome software = Convert(text);
+    quelb::SelectArithmetic(quelb::Arithmetic::Hardware);
+    Require(software == first, "both arithmetics give the same outcome");
+  }
 
   std::string bytes(text.view());
   std::string upper = bytes;

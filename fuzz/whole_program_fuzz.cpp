@@ -2,9 +2,11 @@
 // Every run ends with status 0, a silent console and a 42-line "TEMP.TXT" that
 // replaced the old one in full; or with status 255, exactly one numbered report of
 // an error that reading or splitting can give, and the old "TEMP.TXT" untouched.
-// Nothing is left open, the input is not changed, and a second run gives the same
-// bytes.
+// Nothing is left open, the input is not changed, a second run gives the same bytes,
+// and so does a run in the software arithmetic (NO87 set, but empty so that nothing
+// is printed).
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "driver/main_sequence.h"
 #include "geometry/segment_table.h"
 #include "memory_os.h"
+#include "runtime/extended.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 
@@ -30,7 +33,12 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome Run(const std::string& input) {
+Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardware) {
+  if (arithmetic == Arithmetic::Software) {
+    setenv("NO87", "", 1);
+  } else {
+    unsetenv("NO87");
+  }
   fuzzing::MemoryOs os;
   os.SetFile("VKT_TEMP.TXT", input);
   os.SetFile("TEMP.TXT", kOldOutput);
@@ -70,5 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(first.output == kOldOutput, "a failed reading or splitting leaves TEMP.TXT alone");
   }
   Require(Run(input) == first, "the same input gives the same bytes");
+  if (HardwareArithmeticAvailable()) {
+    Require(Run(input, Arithmetic::Software) == first, "both arithmetics give the same bytes");
+  }
   return 0;
 }
