@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::MemoryOs os;
   os.SetFile("IN.TXT", input);
   os.SetFile("OUT.TXT", std::string(size + 100, 'o'));
-  const fuzzing::ModelLines model = fuzzing::LinesOf(input);
+  const std::vector<std::string> model = fuzzing::LinesOf(input);
   Require(NextFreeFileNumber() == 1, "no channel open at the start");
 
   std::vector<std::string> lines;
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(fuzzing::IsOneOf(error.word(), {Error::IllegalFunctionCall, Error::OutOfStringSpace}),
             "reading lines fails only on a line too long");
     bool longLine = false;
-    for (const std::string& line : model.lines) longLine |= line.size() > TextString::kMaxLength;
-    Require(model.unclear || longLine, "only a line over 32767 bytes is too long");
+    for (const std::string& line : model) longLine |= line.size() > TextString::kMaxLength;
+    Require(longLine, "only a line over 32767 bytes is too long");
     Require(os.openHandles() == 0, "a failed read closes every file");
     return 0;
   }
   Require(os.openHandles() == 0 && NextFreeFileNumber() == 1, "the input channel is closed");
-  if (!model.unclear) Require(lines == model.lines, "the lines are those of the line rules");
+  Require(lines == model, "the lines are those of the line rules");
 
   PrintAllLines(1, lines);
   std::string expected;

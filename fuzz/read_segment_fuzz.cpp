@@ -21,15 +21,12 @@ struct LineCount {
   int coordinateLines = 0;
   bool longLine = false;   // a line over 32767 bytes: error 5 (or 14) is due
   bool shortLine = false;  // a coordinate line with fewer than three more blanks: error 5
-  bool unclear = false;    // the lines are not settled by the rules
 };
 
 // A coordinate line starts with a blank.
 LineCount CountLines(std::string_view bytes) {
-  const fuzzing::ModelLines model = fuzzing::LinesOf(bytes);
   LineCount count;
-  count.unclear = model.unclear;
-  for (const std::string& line : model.lines) {
+  for (const std::string& line : fuzzing::LinesOf(bytes)) {
     if (line.size() > TextString::kMaxLength) count.longLine = true;
     if (line.empty() || line[0] != ' ') continue;
     ++count.coordinateLines;
@@ -73,18 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 error, {Error::IllegalFunctionCall, Error::Overflow, Error::SubscriptOutOfRange,
                         Error::TypeMismatch, Error::OutOfStringSpace}),
             "reading ends only in errors 5, 6, 9, 13 or 14");
-    if (error == Error::IllegalFunctionCall && !lines.unclear) {
+    if (error == Error::IllegalFunctionCall) {
       Require(lines.longLine || lines.shortLine, "error 5 only for a short or an overlong line");
     }
-    if (error == Error::SubscriptOutOfRange && !lines.unclear) {
+    if (error == Error::SubscriptOutOfRange) {
       Require(lines.coordinateLines > SegmentTable::kCapacity, "error 9 only past 3000 lines");
     }
     return 0;
   }
-  if (!lines.unclear) {
-    Require(segmentTable.count == lines.coordinateLines, "one entry per coordinate line");
-    Require(!lines.shortLine && !lines.longLine, "a short or overlong line is refused");
-  }
+  Require(segmentTable.count == lines.coordinateLines, "one entry per coordinate line");
+  Require(!lines.shortLine && !lines.longLine, "a short or overlong line is refused");
   for (int i = 1; i <= segmentTable.count; ++i) {
     Require(IsStoredSegment(i), "every entry is finite with x1 <= x2");
   }
