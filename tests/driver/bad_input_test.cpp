@@ -3,6 +3,7 @@
 // "TEMP.TXT"), never in anything else, and the same input always gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -170,6 +171,22 @@ TEST(BadInputTest, NumbersAtTheEndsOfSingleRangeRunNormally) {
     ExpectCleanEnd(outcome);
     EXPECT_EQ(outcome.status, 0) << outcome.console;
   }
+}
+
+TEST(BadInputTest, EverySeedOfTheFuzzCorpusEndsCleanlyAndAlike) {
+  const auto corpus = std::filesystem::path(QUELB_SOURCE_DIR) / "fuzz/corpus/plot_scripts";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string input = ReadFileBytes(entry.path());
+    const Outcome first = RunOn(input);
+    ExpectCleanEnd(first);
+    const Outcome second = RunOn(input);
+    EXPECT_EQ(second.console, first.console);
+    EXPECT_EQ(second.output, first.output);
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 30);
 }
 
 TEST(BadInputTest, TenMegabytesOfRandomBytesEndCleanlyAndAlike) {
