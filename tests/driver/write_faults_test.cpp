@@ -113,6 +113,10 @@ const FaultRow kRows[] = {
     // end, one that takes half once is no failure.
     {"TEMP.TXT", "write", "shortalways", "-", Error::DiskFull, kFlushSteps},
     {"TEMP.TXT", "write", "short", "-", 0, {}},
+    // An interrupted call is repeated.
+    {"TEMP.TXT", "open", "once", "EINTR", 0, {}},
+    {"TEMP.TXT", "write", "once", "EINTR", 0, {}},
+    {"VKT_TEMP.TXT", "read", "once", "EINTR", 0, {}},
     {"TEMP.TXT", "lseek", "once", "EIO", Error::DeviceIoError, {Step::WriteClose}},
     {"TEMP.TXT", "close", "once", "EIO", Error::DeviceIoError, {Step::WriteClose}},
     {"TEMP.TXT", "close", "always", "ENOSPC", Error::DiskFull, {Step::WriteClose}},
