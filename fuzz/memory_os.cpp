@@ -26,9 +26,21 @@ int Fail(int error) {
 }  // namespace
 
 struct MemoryOs::Calls {
+  // Counts a call on the file of the fault; true when it is to fail.
+  static bool Fails(const std::string& name) {
+    Fault& fault = installed->fault_;
+    if (fault.name.empty() || name != fault.name) return false;
+    return fault.calls++ >= fault.index;
+  }
+  static bool Fails(int fd) {
+    const auto handle = installed->handles_.find(fd);
+    return handle != installed->handles_.end() && Fails(handle->second.name);
+  }
+
   static int Open(const char* path, int flags, mode_t) {
     MemoryOs& os = *installed;
     const std::string name = LastComponent(path);
+    if (Fails(name)) return Fail(os.fault_.error);
     if (name.empty() || name == "." || name == "..") return Fail(EISDIR);
     auto file = os.files_.find(name);
     if (file == os.files_.end()) {
@@ -61,6 +73,7 @@ struct MemoryOs::Calls {
   }
 
   static ssize_t Write(int fd, const void* buffer, std::size_t count) {
+    if (Fails(fd)) return Fail(installed->fault_.error);
     Handle* handle = Find(fd);
     if (handle == nullptr || handle->accessMode == O_RDONLY) return Fail(EBADF);
     std::string& bytes = installed->files_[handle->name];
@@ -72,6 +85,7 @@ struct MemoryOs::Calls {
   }
 
   static off_t Seek(int fd, off_t offset, int whence) {
+    if (Fails(fd)) return Fail(installed->fault_.error);
     Handle* handle = Find(fd);
     if (handle == nullptr) return Fail(EBADF);
     long long base = 0;
@@ -84,13 +98,18 @@ struct MemoryOs::Calls {
   }
 
   static int Truncate(int fd, off_t length) {
+    if (Fails(fd)) return Fail(installed->fault_.error);
     Handle* handle = Find(fd);
     if (handle == nullptr || handle->accessMode == O_RDONLY || length < 0) return Fail(EINVAL);
     installed->files_[handle->name].resize(static_cast<std::size_t>(length));
     return 0;
   }
 
-  static int Close(int fd) { return installed->handles_.erase(fd) == 1 ? 0 : Fail(EBADF); }
+  static int Close(int fd) {
+    const bool fails = Fails(fd);
+    if (installed->handles_.erase(fd) != 1) return Fail(EBADF);
+    return fails ? Fail(installed->fault_.error) : 0;
+  }
 
   static void Describe(const std::string& name, struct stat* info) {
     std::memset(info, 0, sizeof *info);

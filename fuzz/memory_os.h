@@ -31,6 +31,13 @@ class MemoryOs {
   // Handles opened and not yet closed.
   int openHandles() const { return static_cast<int>(handles_.size()); }
 
+  // The calls that open or change the file named name (open, write, ftruncate,
+  // lseek, close) are counted: the one numbered index (from 0) fails with errno
+  // error, and so does every later one; a failing close still releases its handle.
+  void FailFrom(const std::string& name, int index, int error) { fault_ = {name, index, error}; }
+  // Whether a fault has fired.
+  bool faultFired() const { return fault_.calls > fault_.index && !fault_.name.empty(); }
+
   // The system calls, on the installed instance.
   struct Calls;
 
@@ -44,6 +51,12 @@ class MemoryOs {
   std::map<int, Handle> handles_;
   int nextHandle_ = 1000;  // far above the real descriptors of the process
   std::string console_;
+  struct Fault {
+    std::string name;
+    int index = 0;
+    int error = 0;
+    int calls = 0;  // counted calls on that file
+  } fault_;
 };
 
 }  // namespace quelb::fuzzing

@@ -4,9 +4,11 @@
 // an error that reading or splitting can give, and the old "TEMP.TXT" untouched.
 // Nothing is left open, the input is not changed, a second run gives the same bytes,
 // and so does a run in the software arithmetic (NO87 set, but empty so that nothing
-// is printed).
+// is printed). A third run fails one of the writing phase's calls.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,7 +35,13 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardware) {
+struct OutputFault {
+  int index = -1;  // none
+  int error = 0;
+};
+
+Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardware,
+            OutputFault fault = {}) {
   if (arithmetic == Arithmetic::Software) {
     setenv("NO87", "", 1);
   } else {
@@ -42,6 +50,7 @@ Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardwa
   fuzzing::MemoryOs os;
   os.SetFile("VKT_TEMP.TXT", input);
   os.SetFile("TEMP.TXT", kOldOutput);
+  if (fault.index >= 0) os.FailFrom("TEMP.TXT", fault.index, fault.error);
   // As in a fresh process: every table entry zero.
   ResetSegmentTable();
   workPair = {};
@@ -57,6 +66,30 @@ Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardwa
   fuzzing::Require(os.openHandles() == 0, "every file is closed at the end");
   fuzzing::Require(os.File("VKT_TEMP.TXT") == input, "the input file is not changed");
   return outcome;
+}
+
+// The writing phase with one of its calls on "TEMP.TXT" failing from then on (which
+// one and how chosen by a hash of the input): the failing call's numbered error,
+// nothing left open, and in "TEMP.TXT" the old contents or a prefix of the plot
+// script of the run without the fault.
+void CheckOutputFault(const std::string& input, std::size_t choice, const Outcome& clean) {
+  using fuzzing::Require;
+  static const int errors[] = {ENOSPC, EIO, EACCES, EROFS};
+  const Outcome outcome =
+      Run(input, Arithmetic::Hardware, {static_cast<int>(choice % 8), errors[choice / 8 % 4]});
+  if (outcome.status == 0) {
+    Require(outcome == clean, "a fault that never fired changes nothing");
+    return;
+  }
+  Require(outcome.status == 255, "a failed write ends with status 255");
+  Require(fuzzing::ReportedError(outcome.console, outcome.where,
+                                 {Error::DiskFull, Error::DeviceIoError, Error::PathFileAccessError,
+                                  Error::TooManyFiles, Error::PermissionDenied}) != 0,
+          "the console shows exactly one report of a file error");
+  Require(outcome.output == kOldOutput ||
+              (outcome.output &&
+               clean.output->compare(0, outcome.output->size(), *outcome.output) == 0),
+          "TEMP.TXT holds its old bytes or a prefix of the plot script");
 }
 
 }  // namespace
@@ -78,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(first.output == kOldOutput, "a failed reading or splitting leaves TEMP.TXT alone");
   }
   Require(Run(input) == first, "the same input gives the same bytes");
+  if (first.status == 0) CheckOutputFault(input, std::hash<std::string>()(input), first);
   if (HardwareArithmeticAvailable()) {
     Require(Run(input, Arithmetic::Software) == first, "both arithmetics give the same bytes");
   }
