@@ -8,17 +8,18 @@
 namespace quelb {
 namespace {
 
+template <typename Real>
 bool IsEndOf(const Segment& s, float x, float y) {
-  return SamePoint(x, y, s.x1, s.y1) || SamePoint(x, y, s.x2, s.y2);
+  return SamePoint<Real>(x, y, s.x1, s.y1) || SamePoint<Real>(x, y, s.x2, s.y2);
 }
 
+template <typename Real>
 bool ShareAnEndpoint(const Segment& a, const Segment& b) {
-  return IsEndOf(b, a.x1, a.y1) || IsEndOf(b, a.x2, a.y2);
+  return IsEndOf<Real>(b, a.x1, a.y1) || IsEndOf<Real>(b, a.x2, a.y2);
 }
 
-}  // namespace
-
-void ClassifyPair() {
+template <typename Real>
+void ClassifyPairIn() {
   const Segment& a = workPair.a;
   const Segment& b = workPair.b;
   // The intersection test comes first, so two horizontal segments that meet end to end
@@ -28,20 +29,26 @@ void ClassifyPair() {
     workPair.kind = Apart;
     return;
   }
-  if (ShareAnEndpoint(a, b)) {
+  if (ShareAnEndpoint<Real>(a, b)) {
     workPair.kind = SharedEnd;
     return;
   }
   IntersectPoint();
   // Exact comparisons of the rounded crossing point: a point that misses an endpoint
   // only by rounding counts as lying inside the segment.
-  if (IsEndOf(b, workPair.crossX, workPair.crossY)) {
+  if (IsEndOf<Real>(b, workPair.crossX, workPair.crossY)) {
     workPair.kind = SplitA;
-  } else if (IsEndOf(a, workPair.crossX, workPair.crossY)) {
+  } else if (IsEndOf<Real>(a, workPair.crossX, workPair.crossY)) {
     workPair.kind = SplitB;
   } else {
     workPair.kind = SplitBoth;
   }
+}
+
+}  // namespace
+
+void ClassifyPair() {
+  WithActiveArithmetic([]<typename Real>() { ClassifyPairIn<Real>(); });
 }
 
 }  // namespace quelb

@@ -8,23 +8,30 @@
 
 namespace quelb {
 
-inline Extended Load(float v) {
-  return Extended::FromSingle(v);
+// Each comparison computes in Real: Extended (the active backend, chosen at every
+// operation) unless the caller is written for a backend of its own.
+template <typename Real = Extended>
+Real Load(float v) {
+  return Real::FromSingle(v);
 }
 
-inline bool IsLess(float a, float b) {
-  return CompareReals(Load(a), Load(b)) == Order::Less;
+template <typename Real = Extended>
+bool IsLess(float a, float b) {
+  return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Less;
 }
-inline bool IsGreater(float a, float b) {
-  return CompareReals(Load(a), Load(b)) == Order::Greater;
+template <typename Real = Extended>
+bool IsGreater(float a, float b) {
+  return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Greater;
 }
-inline bool IsEqual(float a, float b) {
-  return CompareReals(Load(a), Load(b)) == Order::Equal;
+template <typename Real = Extended>
+bool IsEqual(float a, float b) {
+  return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Equal;
 }
 
 // Two points are equal when x equals x and y equals y.
-inline bool SamePoint(float ax, float ay, float bx, float by) {
-  return IsEqual(ax, bx) && IsEqual(ay, by);
+template <typename Real = Extended>
+bool SamePoint(float ax, float ay, float bx, float by) {
+  return IsEqual<Real>(ax, bx) && IsEqual<Real>(ay, by);
 }
 
 }  // namespace quelb

@@ -6,8 +6,13 @@
 // Two backends give the same bits: the host's numeric unit, where the compiler's
 // long double is this format, and the integer implementation of soft_extended.h,
 // used when the environment holds NO87 (any value) and always on hosts without the
-// format. The choice is made once at start-up; each operation tests one flag, so
-// the hardware path keeps its single instruction plus a well-predicted branch.
+// format. The choice is made once at start-up.
+//
+// Extended follows that choice at every operation (one test of a flag). Numeric code
+// on a hot path is instead written once for a value type bound to one backend,
+// HardwareExtended or SoftwareExtended, and WithActiveArithmetic picks the instance
+// once per call: the hardware instance then compiles to the bare instructions, its
+// values kept in registers.
 //
 // Faults are detected here and in soft_extended, by explicit checks of operands and
 // results (never by traps or by reading the status flags, which the compiler may
@@ -50,7 +55,7 @@ enum class Arithmetic { Hardware, Software };
 
 namespace detail {
 #if QUELB_HARDWARE_EXTENDED
-extern bool softwareArithmetic;  // set once at start-up, read by every operation
+extern bool softwareArithmetic;  // set once at start-up
 inline bool UseHardware() {
   return !softwareArithmetic;
 }
@@ -74,43 +79,74 @@ void SelectArithmetic(Arithmetic arithmetic);
 // the format.
 void SelectArithmeticFromEnvironment();
 
-class Extended {
+// Which backend a value type computes in: a fixed one, or the active one, looked up
+// at each operation.
+enum class Binding { Hardware, Software, Active };
+
+template <Binding binding>
+class BasicExtended;
+using Extended = BasicExtended<Binding::Active>;
+using SoftwareExtended = BasicExtended<Binding::Software>;
+#if QUELB_HARDWARE_EXTENDED
+using HardwareExtended = BasicExtended<Binding::Hardware>;
+#endif
+
+template <Binding binding>
+class BasicExtended {
+#if !QUELB_HARDWARE_EXTENDED
+  static_assert(binding != Binding::Hardware, "this host has no hardware extended format");
+#endif
+
  public:
-  constexpr Extended() = default;  // +0
+  constexpr BasicExtended() = default;  // +0
+
+  // The same value bound to another backend (the representation is shared).
+  template <Binding other>
+  constexpr explicit BasicExtended(BasicExtended<other> x) : value_(x.value_) {}
+
+  // Whether this value's operations run on the numeric unit.
+  static bool OnHardware() {
+#if QUELB_HARDWARE_EXTENDED
+    if constexpr (binding == Binding::Active) return detail::UseHardware();
+    return binding == Binding::Hardware;
+#else
+    return false;
+#endif
+  }
 
   // Widening loads are exact, and give the same bits in both backends.
-  static constexpr Extended FromSingle(float v) {
+  static constexpr BasicExtended FromSingle(float v) {
 #if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || detail::UseHardware()) return Extended(v);
+    if (std::is_constant_evaluated() || OnHardware()) return BasicExtended(v);
 #endif
-    return Extended(soft::FromSingle(v));
+    return FromBits(soft::FromSingle(v));
   }
-  static constexpr Extended FromDouble(double v) {
+  static constexpr BasicExtended FromDouble(double v) {
 #if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || detail::UseHardware()) return Extended(v);
+    if (std::is_constant_evaluated() || OnHardware()) return BasicExtended(v);
 #endif
-    return Extended(soft::FromDouble(v));
+    return FromBits(soft::FromDouble(v));
   }
-  static constexpr Extended FromInt64(std::int64_t v) {
+  static constexpr BasicExtended FromInt64(std::int64_t v) {
 #if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || detail::UseHardware())
-      return Extended(static_cast<long double>(v));
+    if (std::is_constant_evaluated() || OnHardware())
+      return BasicExtended(static_cast<long double>(v));
 #endif
-    return Extended(soft::FromInt64(v));
+    return FromBits(soft::FromInt64(v));
   }
-  static constexpr Extended FromUint64(std::uint64_t v) {
+  static constexpr BasicExtended FromUint64(std::uint64_t v) {
 #if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || detail::UseHardware())
-      return Extended(static_cast<long double>(v));
+    if (std::is_constant_evaluated() || OnHardware())
+      return BasicExtended(static_cast<long double>(v));
 #endif
-    return Extended(soft::FromUint64(v));
+    return FromBits(soft::FromUint64(v));
   }
   // A constant given by its exact bit pattern (tables of powers of ten, rounding bounds).
-  static constexpr Extended FromBits(ExtendedBits bits) {
+  static constexpr BasicExtended FromBits(ExtendedBits bits) {
 #if QUELB_HARDWARE_EXTENDED
-    return Extended(std::bit_cast<long double>(Raw{bits.significand, bits.signExponent, {}}));
+    return BasicExtended(std::bit_cast<long double>(Raw{bits.significand, bits.signExponent, {}}));
 #else
-    return Extended(bits);
+    return BasicExtended(bits);
 #endif
   }
 
@@ -123,44 +159,44 @@ class Extended {
 #endif
   }
 
-  friend Extended operator+(Extended a, Extended b) {
+  friend BasicExtended operator+(BasicExtended a, BasicExtended b) {
 #if QUELB_HARDWARE_EXTENDED
-    if (detail::UseHardware()) [[likely]]
+    if (OnHardware()) [[likely]]
       return Checked(a.value_ + b.value_);
 #endif
-    return Extended(soft::Add(a.Bits(), b.Bits()));
+    return FromBits(soft::Add(a.Bits(), b.Bits()));
   }
-  friend Extended operator-(Extended a, Extended b) {
+  friend BasicExtended operator-(BasicExtended a, BasicExtended b) {
 #if QUELB_HARDWARE_EXTENDED
-    if (detail::UseHardware()) [[likely]]
+    if (OnHardware()) [[likely]]
       return Checked(a.value_ - b.value_);
 #endif
-    return Extended(soft::Subtract(a.Bits(), b.Bits()));
+    return FromBits(soft::Subtract(a.Bits(), b.Bits()));
   }
-  friend Extended operator*(Extended a, Extended b) {
+  friend BasicExtended operator*(BasicExtended a, BasicExtended b) {
 #if QUELB_HARDWARE_EXTENDED
-    if (detail::UseHardware()) [[likely]]
+    if (OnHardware()) [[likely]]
       return Checked(a.value_ * b.value_);
 #endif
-    return Extended(soft::Multiply(a.Bits(), b.Bits()));
+    return FromBits(soft::Multiply(a.Bits(), b.Bits()));
   }
-  friend Extended operator/(Extended a, Extended b) {
+  friend BasicExtended operator/(BasicExtended a, BasicExtended b) {
 #if QUELB_HARDWARE_EXTENDED
-    if (detail::UseHardware()) [[likely]] {
+    if (OnHardware()) [[likely]] {
       if (b.value_ == 0) {
         RaiseRunTimeError(a.value_ == 0 ? Error::Overflow : Error::DivisionByZero);
       }
       return Checked(a.value_ / b.value_);
     }
 #endif
-    return Extended(soft::Divide(a.Bits(), b.Bits()));
+    return FromBits(soft::Divide(a.Bits(), b.Bits()));
   }
   // Only the sign changes, in either backend.
-  constexpr Extended operator-() const {
+  constexpr BasicExtended operator-() const {
 #if QUELB_HARDWARE_EXTENDED
-    return Extended(-value_);
+    return BasicExtended(-value_);
 #else
-    return Extended(soft::Negate(value_));
+    return BasicExtended(soft::Negate(value_));
 #endif
   }
 
@@ -184,7 +220,7 @@ class Extended {
   // subnormals or zero.
   float ToSingle() const {
 #if QUELB_HARDWARE_EXTENDED
-    if (detail::UseHardware()) [[likely]] {
+    if (OnHardware()) [[likely]] {
       const float stored = static_cast<float>(value_);
       if (std::isinf(stored)) RaiseRunTimeError(Error::Overflow);
       return stored;
@@ -194,7 +230,7 @@ class Extended {
   }
   double ToDouble() const {
 #if QUELB_HARDWARE_EXTENDED
-    if (detail::UseHardware()) [[likely]] {
+    if (OnHardware()) [[likely]] {
       const double stored = static_cast<double>(value_);
       if (std::isinf(stored)) RaiseRunTimeError(Error::Overflow);
       return stored;
@@ -212,6 +248,9 @@ class Extended {
 #endif
 
  private:
+  template <Binding>
+  friend class BasicExtended;
+
 #if QUELB_HARDWARE_EXTENDED
   // long double's memory image: the ten significant bytes, then padding.
   struct Raw {
@@ -221,29 +260,48 @@ class Extended {
   };
   static_assert(sizeof(Raw) == sizeof(long double));
 
-  constexpr explicit Extended(long double v) : value_(v) {}
-  constexpr explicit Extended(ExtendedBits bits) : Extended(FromBits(bits)) {}
-  static Extended Checked(long double result) {
+  constexpr explicit BasicExtended(long double v) : value_(v) {}
+  static BasicExtended Checked(long double result) {
     // Finite operands only ever exist, so a non-finite result is an overflow
     // (an infinity) or could only be an invalid operation; both are error 6.
     if (!std::isfinite(result)) RaiseRunTimeError(Error::Overflow);
-    return Extended(result);
+    return BasicExtended(result);
   }
 
   long double value_ = 0;
 #else
-  constexpr explicit Extended(ExtendedBits bits) : value_(bits) {}
+  constexpr explicit BasicExtended(ExtendedBits bits) : value_(bits) {}
 
   ExtendedBits value_{};
 #endif
 };
 
+namespace detail {
+// One backend's instance as a function of its own: inlined next to the other, the
+// hardware instance's values would be spilled to memory around the software calls.
+template <typename Real, typename Body>
+[[gnu::noinline]] decltype(auto) RunIn(Body& body) {
+  return body.template operator()<Real>();
+}
+}  // namespace detail
+
+// Runs body.template operator()<Real>() with Real the value type of the active
+// backend: numeric code written once for both decides once per call.
+template <typename Body>
+decltype(auto) WithActiveArithmetic(Body&& body) {
+#if QUELB_HARDWARE_EXTENDED
+  if (detail::UseHardware()) return detail::RunIn<HardwareExtended>(body);
+#endif
+  return detail::RunIn<SoftwareExtended>(body);
+}
+
 enum class Order { Less, Equal, Greater };
 
 // Exact comparison; +0 equals -0.
-inline Order CompareReals(Extended a, Extended b) {
+template <Binding binding>
+Order CompareReals(BasicExtended<binding> a, BasicExtended<binding> b) {
 #if QUELB_HARDWARE_EXTENDED
-  if (detail::UseHardware()) [[likely]] {
+  if (a.OnHardware()) [[likely]] {
     if (a.Native() < b.Native()) return Order::Less;
     if (a.Native() == b.Native()) return Order::Equal;
     return Order::Greater;
@@ -254,12 +312,25 @@ inline Order CompareReals(Extended a, Extended b) {
 }
 
 // The exact extended value of a 16-bit integer.
-inline Extended IntegerToReal(std::int16_t v) {
-  return Extended::FromInt64(v);
+template <typename Real = Extended>
+Real IntegerToReal(std::int16_t v) {
+  return Real::FromInt64(v);
 }
 
 // Rounds to the nearest integer, ties to even, then checks the 16-bit range; a rounded
 // value outside -32768..32767 is an invalid operation, error 6 "Overflow".
-std::int16_t RoundToInteger(Extended x);
+template <Binding binding>
+std::int16_t RoundToInteger(BasicExtended<binding> x) {
+#if QUELB_HARDWARE_EXTENDED
+  if (x.OnHardware()) [[likely]] {
+    // The program never changes the rounding mode from nearest-even, so nearbyint
+    // rounds as the format's integer store does, without raising inexact.
+    const long double rounded = std::nearbyintl(x.Native());
+    if (!(rounded >= -32768.0L && rounded <= 32767.0L)) RaiseRunTimeError(Error::Overflow);
+    return static_cast<std::int16_t>(rounded);
+  }
+#endif
+  return soft::RoundToInteger(x.Bits());
+}
 
 }  // namespace quelb

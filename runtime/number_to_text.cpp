@@ -21,12 +21,14 @@ TextString SingleToText(float value) {
   if (value == 0) return TextString(" 0");
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
-  const Extended magnitude = Extended::FromSingle(std::bit_cast<float>(bits & 0x7FFFFFFF));
+  const float absolute = std::bit_cast<float>(bits & 0x7FFFFFFF);
 
   using namespace single_text;
-  const int k = EstimateDecimalExponent(magnitude.Bits());
-  const DecimalDigits digits =
-      RoundToSevenDigits(SixteenDigits(ScaleByPowerOfTen(magnitude, k), k));
+  const DecimalDigits digits = WithActiveArithmetic([absolute]<typename Real>() {
+    const Real magnitude = Real::FromSingle(absolute);
+    const int k = EstimateDecimalExponent(magnitude.Bits());
+    return RoundToSevenDigits(SixteenDigits(ScaleByPowerOfTen(magnitude, k), k));
+  });
   std::string text(1, negative ? '-' : ' ');
   return TextString(text.append(FormatDigits(digits)));
 }

@@ -11,8 +11,9 @@ struct PowersOfTen {
   static const ExtendedBits negative[3][7];
 
   // 10^(d * 8^g) when exponentPositive, else 10^-(d * 8^g); d from 1 to 7.
-  static Extended Get(int g, int d, bool exponentPositive) {
-    return Extended::FromBits(exponentPositive ? positive[g][d - 1] : negative[g][d - 1]);
+  template <typename Real = Extended>
+  static Real Get(int g, int d, bool exponentPositive) {
+    return Real::FromBits(exponentPositive ? positive[g][d - 1] : negative[g][d - 1]);
   }
 };
 

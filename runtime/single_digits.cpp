@@ -12,7 +12,8 @@ constexpr ExtendedBits kHalfUnitBelow = {0xE680000000000000, 0x3FC8};
 constexpr ExtendedBits kTenToSixteen = {0x8E1BC9BF04000000, 0x4034};
 
 // The integer part of a non-negative extended value below 2^64.
-std::uint64_t IntegerPart(Extended value) {
+template <typename Real>
+std::uint64_t IntegerPart(Real value) {
   const ExtendedBits bits = value.Bits();
   const int unbiased = (bits.signExponent & 0x7FFF) - 16383;
   if (unbiased < 0) return 0;
@@ -26,17 +27,25 @@ std::uint64_t IntegerPart(Extended value) {
 // extended 0.1 brings it into [0.1, 1 - 922 * 2^-64). Then floor((scaled + 922 *
 // 2^-64) * 10^16), each operation rounded, gives sixteen digits rounded to nearest
 // with an exact half rounding down.
-DecimalDigits SixteenDigits(Extended scaled, int k) {
-  if (CompareReals(scaled, Extended::FromBits(kUpperBound)) != Order::Less) {
-    scaled = scaled * PowersOfTen::Get(0, 1, false);
+template <typename Real>
+DecimalDigits SixteenDigits(Real scaled, int k) {
+  if (CompareReals(scaled, Real::FromBits(kUpperBound)) != Order::Less) {
+    scaled = scaled * PowersOfTen::Get<Real>(0, 1, false);
     ++k;
   }
-  const Extended shifted =
-      (scaled + Extended::FromBits(kHalfUnitBelow)) * Extended::FromBits(kTenToSixteen);
+  const Real shifted = (scaled + Real::FromBits(kHalfUnitBelow)) * Real::FromBits(kTenToSixteen);
   // The digit string stands for 0.d1...d16 * 10^k, so its last digit has exponent
   // k - 16 before trailing zeros go.
   return DropTrailingZeros({IntegerPart(shifted), k - 16});
 }
+
+// The instances: the one that follows the active backend at every operation, and
+// each backend's own.
+template DecimalDigits SixteenDigits(Extended, int);
+template DecimalDigits SixteenDigits(SoftwareExtended, int);
+#if QUELB_HARDWARE_EXTENDED
+template DecimalDigits SixteenDigits(HardwareExtended, int);
+#endif
 
 DecimalDigits DropTrailingZeros(DecimalDigits value) {
   while (value.digits != 0 && value.digits % 10 == 0) {

@@ -9,15 +9,24 @@ namespace quelb::single_text {
 // multiplies by the tabled extended value nearest to 10^(-d * 8^g) for k > 0 or
 // 10^(d * 8^g) for k < 0. Each product is rounded on its own; the order and the
 // tabled roundings are part of the resulting digits.
-Extended ScaleByPowerOfTen(Extended magnitude, int k) {
+template <typename Real>
+Real ScaleByPowerOfTen(Real magnitude, int k) {
   const bool scaleUp = k < 0;
   int remaining = std::abs(k);
-  Extended scaled = magnitude;
+  Real scaled = magnitude;
   for (int g = 0; g < 3 && remaining != 0; ++g, remaining /= 8) {
     const int d = remaining % 8;
-    if (d != 0) scaled = scaled * PowersOfTen::Get(g, d, scaleUp);
+    if (d != 0) scaled = scaled * PowersOfTen::Get<Real>(g, d, scaleUp);
   }
   return scaled;
 }
+
+// The instances: the one that follows the active backend at every operation, and
+// each backend's own.
+template Extended ScaleByPowerOfTen(Extended, int);
+template SoftwareExtended ScaleByPowerOfTen(SoftwareExtended, int);
+#if QUELB_HARDWARE_EXTENDED
+template HardwareExtended ScaleByPowerOfTen(HardwareExtended, int);
+#endif
 
 }  // namespace quelb::single_text

@@ -22,12 +22,15 @@ struct DecimalDigits {
 // the biased exponent and the top eight significand bits of the widened magnitude.
 int EstimateDecimalExponent(ExtendedBits magnitude);
 
-// magnitude * 10^-k, one rounded product per non-zero octal digit of |k|.
-Extended ScaleByPowerOfTen(Extended magnitude, int k);
+// magnitude * 10^-k, one rounded product per non-zero octal digit of |k|. Real is
+// Extended or a backend's own type (see WithActiveArithmetic); all are instantiated.
+template <typename Real>
+Real ScaleByPowerOfTen(Real magnitude, int k);
 
 // The sixteen-digit intermediate of magnitude = scaled * 10^k, after the one
 // correction of k, with trailing zeros dropped.
-DecimalDigits SixteenDigits(Extended scaled, int k);
+template <typename Real>
+DecimalDigits SixteenDigits(Real scaled, int k);
 
 // At most seven digits, a half at the eighth rounding up; trailing zeros dropped.
 DecimalDigits RoundToSevenDigits(DecimalDigits value);

@@ -20,8 +20,10 @@ double DecimalNumber(std::string_view text, std::size_t start) {
   const DecimalReading reading = ScanDecimal(text, start);
   DoubleResult result;  // M = 0 gives +0 whatever the sign and the exponent
   if (reading.mantissa != 0) {
-    result = RoundToDouble(ScaleByPowerOfTen(reading.mantissa, TotalExponent(reading)),
+    result = WithActiveArithmetic([&reading]<typename Real>() {
+      return RoundToDouble(ScaleByPowerOfTen<Real>(reading.mantissa, TotalExponent(reading)),
                            reading.negative);
+    });
   }
   // Only a number with an exponent part can overflow (255 digits stay below 10^255), and
   // such a number satisfies no mark that needs its value.

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "runtime/powers_of_ten.h"
 #include "runtime/text_to_number_steps.h"
 
 namespace quelb::text_number {
@@ -16,18 +15,6 @@ int TotalExponent(const DecimalReading& reading) {
   // |X| <= 32767 and |q| <= 19 + 255: the sum cannot wrap in an int.
   return std::clamp(reading.explicitExponent + reading.mantissaExponent, kLowestTotalExponent,
                     kHighestTotalExponent);
-}
-
-Extended ScaleByPowerOfTen(std::uint64_t mantissa, int totalExponent) {
-  // M < 10^19 < 2^64 fits the 64-bit significand exactly.
-  Extended x = Extended::FromUint64(mantissa);
-  const bool positive = totalExponent >= 0;
-  const int magnitude = positive ? totalExponent : -totalExponent;
-  for (int k = 0; k < 3; ++k) {
-    const int digit = (magnitude >> (3 * k)) & 7;
-    if (digit != 0) x = x * PowersOfTen::Get(k, digit, positive);
-  }
-  return x;
 }
 
 }  // namespace quelb::text_number

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "runtime/extended.h"
+#include "runtime/powers_of_ten.h"
 
 namespace quelb::text_number {
 
@@ -48,8 +49,22 @@ DecimalReading ScanDecimal(std::string_view text, std::size_t start);
 int TotalExponent(const DecimalReading& reading);
 
 // x := M x 10^T with at most three roundings to the 64-bit significand, one for each
-// non-zero octal digit of |T|, lowest first.
-Extended ScaleByPowerOfTen(std::uint64_t mantissa, int totalExponent);
+// non-zero octal digit of |T|, lowest first. Computed in Real (see WithActiveArithmetic).
+template <typename Real = Extended>
+Real ScaleByPowerOfTen(std::uint64_t mantissa, int totalExponent) {
+  // M < 10^19 < 2^64 fits the 64-bit significand exactly.
+  Real x = Real::FromUint64(mantissa);
+  const bool positive = totalExponent >= 0;
+  const int magnitude = positive ? totalExponent : -totalExponent;
+  for (int k = 0; k < 3; ++k) {
+    const int digit = (magnitude >> (3 * k)) & 7;
+    if (digit != 0) x = x * PowersOfTen::Get<Real>(k, digit, positive);
+  }
+  return x;
+}
+
+// The first x that no longer rounds to a finite double: (2 - 2^-53) x 2^1023.
+inline constexpr ExtendedBits kOverflowBound = {0xFFFFFFFFFFFFFC00, 0x43FE};
 
 // x rounded to double (ties to even, subnormals allowed), or overflow when x reaches
 // the bound above the largest double.
@@ -57,10 +72,18 @@ struct DoubleResult {
   bool overflow = false;
   double value = 0;
 };
-DoubleResult RoundToDouble(Extended x, bool negative);
-
-// The first x that no longer rounds to a finite double: (2 - 2^-53) x 2^1023.
-inline constexpr ExtendedBits kOverflowBound = {0xFFFFFFFFFFFFFC00, 0x43FE};
+template <typename Real>
+DoubleResult RoundToDouble(Real x, bool negative) {
+  // The bound is the midpoint between the largest double and 2^1024: from it on the
+  // rounding would give an infinity (ties go to the even 2^1024).
+  if (CompareReals(x, Real::FromBits(kOverflowBound)) != Order::Less) {
+    return {.overflow = true};
+  }
+  // One rounding, to nearest with ties to even, straight into the subnormals where x
+  // is tiny; the sign comes after, so a magnitude that rounds to zero gives -0.
+  const double magnitude = x.ToDouble();
+  return {.value = negative ? -magnitude : magnitude};
+}
 
 // What the radix form's characters say.
 struct RadixReading {

@@ -19,6 +19,9 @@ const char* const kWithoutNo87 = HardwareArithmeticAvailable() ? "hardware" : "s
 TEST(ArithmeticSelectionTest, TestBinariesFollowTheirEnvironment) {
   const bool software = std::getenv("NO87") != nullptr || !HardwareArithmeticAvailable();
   EXPECT_EQ(ActiveArithmetic(), software ? Arithmetic::Software : Arithmetic::Hardware);
+  // Code instantiated for both backends runs the active one's instance.
+  EXPECT_EQ(WithActiveArithmetic([]<typename Real>() { return Real::OnHardware(); }), !software);
+  EXPECT_EQ(Extended::OnHardware(), !software);
 }
 
 TEST(ArithmeticSelectionTest, StartUpChoosesByNo87) {
