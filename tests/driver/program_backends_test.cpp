@@ -69,10 +69,14 @@ TEST(ProgramBackendsTest, SameBytesUnderBothBackends) {
       ReadFileBytes(std::string(QUELB_SOURCE_DIR) + "/examples/VKT_TEMP.TXT")};
   std::mt19937 random(8087);
   for (int i = 0; i < 40; ++i) inputs.push_back(Drawing(random));
+  int normalEnds = 0;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    EXPECT_EQ(RunWith(inputs[i], ""), RunWith(inputs[i], std::nullopt)) << "input " << i << ":\n"
-                                                                        << inputs[i];
+    const std::string software = RunWith(inputs[i], "");
+    EXPECT_EQ(software, RunWith(inputs[i], std::nullopt)) << "input " << i << ":\n" << inputs[i];
+    if (software.starts_with("status 0\n")) ++normalEnds;
   }
+  // Most drawings must get through to the output, or little arithmetic was compared.
+  EXPECT_GE(normalEnds, 20);
 }
 
 }  // namespace
