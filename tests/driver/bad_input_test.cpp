@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/output_checks.h"
 #include "support/process.h"
@@ -65,11 +66,13 @@ std::string CoordinateLines(int count, Make make) {
   return text;
 }
 
-// "hd", records of four zero texts, "lc2": the plot script of an empty table.
-std::string PlotScriptOfZeros(const std::string& firstRecord = " 0 0 0 0") {
+// "hd", the twenty records (coordinate lines as given, four zero texts after them),
+// "lc2".
+std::string PlotScriptOf(const std::vector<std::string>& coordinateLines) {
   std::string script = "hd\r\n";
-  for (int k = 1; k <= 20; ++k) {
-    script += "lc " + std::to_string(k % 6) + "\r\n" + (k == 1 ? firstRecord : " 0 0 0 0") + "\r\n";
+  for (std::size_t k = 1; k <= 20; ++k) {
+    script += "lc " + std::to_string(k % 6) + "\r\n" +
+              (k <= coordinateLines.size() ? coordinateLines[k - 1] : " 0 0 0 0") + "\r\n";
   }
   return script + "lc2\r\n";
 }
@@ -104,30 +107,32 @@ TEST(BadInputTest, LimitsOfTheTableAndOfALine) {
 }
 
 TEST(BadInputTest, OddButValidInputsRunNormally) {
+  // Vertical segments are stored with their endpoints exchanged.
+  std::vector<std::string> firstTwentyVertical;
+  for (int k = 1; k <= 20; ++k) {
+    firstTwentyVertical.push_back(" " + std::to_string(k) + " 1 " + std::to_string(k) + " 0");
+  }
   const struct {
     const char* what;
     std::string input;
     std::string output;
   } rows[] = {
-      {"only end-of-file marks", std::string(1000, '\x1A'), PlotScriptOfZeros()},
+      {"only end-of-file marks", std::string(1000, '\x1A'), PlotScriptOf({})},
       // p1, p2 and p3 are positions 2, 3 and 4: four blank fields, all zero.
-      {"a coordinate line of 32767 blanks", std::string(32767, ' ') + "\r\n", PlotScriptOfZeros()},
+      {"a coordinate line of 32767 blanks", std::string(32767, ' ') + "\r\n", PlotScriptOf({})},
       {"3000 coordinate lines",
        CoordinateLines(
            3000, [](int k) { return " " + std::to_string(k) + " 0 " + std::to_string(k) + " 1"; }),
-       ""},
-      {"every field with an accepted type mark", " 1! 2# 3% 4&\r\n", PlotScriptOfZeros(" 1 2 3 4")},
-      {"radix fields with marks", " &H1F% &O17& &HFFFF& 7#\r\n",
-       PlotScriptOfZeros(" 31 15 65535 7")},
+       PlotScriptOf(firstTwentyVertical)},
+      {"every field with an accepted type mark", " 1! 2# 3% 4&\r\n", PlotScriptOf({" 1 2 3 4"})},
+      {"radix fields with marks", " &H1F% &O17& &HFFFF& 7#\r\n", PlotScriptOf({" 31 15 65535 7"})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const Outcome outcome = RunOn(row.input);
     ExpectCleanEnd(outcome);
     EXPECT_EQ(outcome.status, 0) << outcome.console;
-    if (!row.output.empty()) {
-      EXPECT_EQ(outcome.output, row.output);
-    }
+    EXPECT_EQ(outcome.output, row.output);
   }
 }
 
@@ -158,18 +163,25 @@ TEST(BadInputTest, FieldsThatTheConversionRefuses) {
 }
 
 TEST(BadInputTest, NumbersAtTheEndsOfSingleRangeRunNormally) {
-  const char* rows[] = {
-      " 3.4028235E38 -3.4028235E38 3.4028235E38 3.4028235E38",  // the largest single
-      " 0 1.401298E-45 1 -1.401298E-45",                        // the smallest subnormal single
-      " 0 1.1754944E-38 1 -1.1754942E-38",  // the smallest normal single and just below
-      " 0 4.9E-324 1 1E-400",               // subnormal double and underflow: zero in single
-      " 0 -1E-400 1 -2.2250738585072014E-308",
+  const struct {
+    const char* input;
+    const char* written;
+  } rows[] = {
+      // The largest single; x1 = x2, so the endpoints are exchanged.
+      {" 3.4028235E38 -3.4028235E38 3.4028235E38 3.4028235E38",
+       " 3.402823E+38 3.402823E+38 3.402823E+38-3.402823E+38"},
+      {" 0 1.401298E-45 1 -1.401298E-45", " 0 1.401298E-45 1-1.401298E-45"},  // smallest subnormal
+      // The smallest normal single and the largest subnormal below it.
+      {" 0 1.1754944E-38 1 -1.1754942E-38", " 0 1.175494E-38 1-1.175494E-38"},
+      {" 0 4.9E-324 1 1E-400", " 0 0 1 0"},  // a subnormal double and underflow: zero in single
+      {" 0 -1E-400 1 -2.2250738585072014E-308", " 0 0 1 0"},  // negative zeros print as 0
   };
-  for (const char* row : rows) {
-    SCOPED_TRACE(row);
-    const Outcome outcome = RunOn(std::string(row) + "\r\n");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.input);
+    const Outcome outcome = RunOn(std::string(row.input) + "\r\n");
     ExpectCleanEnd(outcome);
     EXPECT_EQ(outcome.status, 0) << outcome.console;
+    EXPECT_EQ(outcome.output, PlotScriptOf({row.written}));
   }
 }
 
