@@ -323,9 +323,15 @@ template <Binding binding>
 std::int16_t RoundToInteger(BasicExtended<binding> x) {
 #if QUELB_HARDWARE_EXTENDED
   if (x.OnHardware()) [[likely]] {
-    // The program never changes the rounding mode from nearest-even, so nearbyint
-    // rounds as the format's integer store does, without raising inexact.
-    const long double rounded = std::nearbyintl(x.Native());
+    // Beyond 2^16 in magnitude (or not a number) nothing can round into range.
+    const long double v = x.Native();
+    if (!(v > -65536.0L && v < 65536.0L)) RaiseRunTimeError(Error::Overflow);
+    // Adding 2^63 leaves no fraction bits in the 64-bit significand, so the sum is
+    // rounded to an integer, to nearest with ties to even (the one rounding mode the
+    // program runs in); taking 2^63 off again is exact. Without a library call that
+    // would save and restore the numeric environment.
+    constexpr long double kTwoTo63 = 9223372036854775808.0L;
+    const long double rounded = v >= 0 ? (v + kTwoTo63) - kTwoTo63 : (v - kTwoTo63) + kTwoTo63;
     if (!(rounded >= -32768.0L && rounded <= 32767.0L)) RaiseRunTimeError(Error::Overflow);
     return static_cast<std::int16_t>(rounded);
   }
