@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geometry/segment_table.h"
 #include "geometry/split_all.h"
+#include "runtime/extended.h"
 #include "runtime/run_time_error.h"
 #include "support/plain_split_pass.h"
 
@@ -104,9 +106,23 @@ const SegmentTable& Table(int which) {
 
 const char* const kNames[] = {"grid", "random", "fan"};
 
+std::string ArithmeticName() {
+  return ActiveArithmetic() == Arithmetic::Hardware ? "hardware" : "software";
+}
+
 void BM_SplitAll(benchmark::State& state) {
-  state.SetLabel(kNames[state.range(0)]);
+  state.SetLabel(std::string(kNames[state.range(0)]) + ", " + ArithmeticName());
   RunPass(state, Table(int(state.range(0))), [] { SplitAll(); });
+}
+
+// The same pass in the software arithmetic, whatever NO87 says.
+void BM_SplitAllSoftware(benchmark::State& state) {
+  const Arithmetic before = ActiveArithmetic();
+  const SegmentTable& table = Table(int(state.range(0)));
+  SelectArithmetic(Arithmetic::Software);
+  state.SetLabel(std::string(kNames[state.range(0)]) + ", " + ArithmeticName());
+  RunPass(state, table, [] { SplitAll(); });
+  SelectArithmetic(before);
 }
 
 void BM_PlainPass(benchmark::State& state) {
@@ -115,6 +131,7 @@ void BM_PlainPass(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SplitAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAllSoftware)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
