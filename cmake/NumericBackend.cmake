@@ -8,8 +8,15 @@ static_assert(std::numeric_limits<long double>::digits == 64, \"64-bit significa
 static_assert(std::numeric_limits<long double>::max_exponent == 16384, \"15-bit exponent\");
 int main() { return 0; }
 " QUELB_HAVE_X87_LONG_DOUBLE)
+# Builds as on a host without the format (the software arithmetic only), to try that
+# configuration without a cross build.
+option(QUELB_SOFTWARE_ONLY "Leave the hardware extended format unused" OFF)
+if(QUELB_SOFTWARE_ONLY)
+  add_compile_definitions(QUELB_SOFTWARE_ONLY)
+  set(QUELB_HAVE_X87_LONG_DOUBLE OFF)
+endif()
 if(QUELB_HAVE_X87_LONG_DOUBLE)
   message(STATUS "Extended arithmetic: hardware (software when NO87 is set)")
 else()
-  message(STATUS "Extended arithmetic: software (this compiler's long double is not the x87 format)")
+  message(STATUS "Extended arithmetic: software only")
 endif()
