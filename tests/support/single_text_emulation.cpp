@@ -175,7 +175,9 @@ std::string Format(std::uint64_t digits, int exponent) {
   std::string out;
   if (std::abs(exponent) <= 7 && before <= 7) {
     if (before <= 0) {
-      out = "." + std::string(-before, '0') + d;
+      out.assign(1, '.');
+      out.append(static_cast<std::size_t>(-before), '0');
+      out.append(d);
     } else {
       for (int i = 0; i < std::max(n, before); ++i) {
         if (i == before) out += '.';
@@ -238,7 +240,8 @@ EmulatedText EmulateSingleToText(std::uint32_t bits) {
   }
   out.digits = digits;
   out.exponent = exponent;
-  out.text = ((bits >> 31) ? "-" : " ") + Format(digits, exponent);
+  out.text.assign(1, (bits >> 31) ? '-' : ' ');
+  out.text.append(Format(digits, exponent));
   return out;
 }
 
