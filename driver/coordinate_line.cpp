@@ -3,20 +3,13 @@
 #include <cstdint>
 
 #include "driver/program_steps.h"
+#include "driver/real_variables.h"
 #include "runtime/extended.h"
 #include "runtime/text_to_number.h"
 
 namespace quelb {
 namespace {
 
-// The separator positions live in single-precision variables; every one reaches a
-// service rounded back to a 16-bit integer.
-std::int16_t Integer(Extended value) {
-  return RoundToInteger(value);
-}
-Extended Real(float variable) {
-  return Extended::FromSingle(variable);
-}
 constexpr Extended kOne = Extended::FromInt64(1);  // constant: no start-up order
 
 // The first blank at or after start, as its single-precision variable.

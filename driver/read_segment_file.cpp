@@ -4,6 +4,7 @@
 
 #include "driver/coordinate_line.h"
 #include "driver/program_steps.h"
+#include "driver/real_variables.h"
 #include "geometry/segment_table.h"
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"
@@ -12,14 +13,6 @@
 namespace quelb {
 namespace {
 
-// The channel number lives in a single-precision variable and reaches every service
-// rounded back to a 16-bit integer.
-std::int16_t Integer(Extended value) {
-  return RoundToInteger(value);
-}
-Extended Real(float variable) {
-  return Extended::FromSingle(variable);
-}
 // Blank, x1, blank, y1, blank, x2, blank, y2 into the next entry.
 void StoreCoordinateLine(const TextString& line) {
   segmentTable.count = static_cast<std::int16_t>(segmentTable.count + 1);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "driver/program_steps.h"
+#include "driver/real_variables.h"
 #include "geometry/segment_table.h"
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"
@@ -15,10 +16,8 @@ namespace {
 // The plot script always carries entries 1 to 20, whatever the segment count.
 constexpr std::int16_t kRecords = 20;
 
-// The channel number lives in a single-precision variable and reaches each channel
-// service rounded back to a 16-bit integer.
 std::int16_t Channel(float channel) {
-  return RoundToInteger(Extended::FromSingle(channel));
+  return Integer(Real(channel));
 }
 
 void PrintOn(float channel, CodeLocation select, CodeLocation print, const TextString& line) {
