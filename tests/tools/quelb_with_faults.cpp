@@ -153,11 +153,11 @@ void Exit(int status) {
   RealOs().exit(status);
 }
 
-void Install(const char* spec) {
-  if (spec != nullptr) {
+void Install(const char* setting) {
+  if (setting != nullptr) {
     char file[64] = "", call[16] = "", mode[16] = "", error[16] = "";
     long after = -1;
-    if (std::sscanf(spec, "%63[^:]:%15[^:]:%ld:%15[^:]:%15s", file, call, &after, mode, error) ==
+    if (std::sscanf(setting, "%63[^:]:%15[^:]:%ld:%15[^:]:%15s", file, call, &after, mode, error) ==
         5) {
       fault = {file, call, mode, after, ErrnoByName(error)};
     }
