@@ -5,17 +5,12 @@
 #include <bit>
 #include <cstring>
 
+#include "support/error_of.h"
+
 namespace quelb {
 namespace {
 
-ErrorWord ErrorOf(void (*action)()) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.word();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 std::uint32_t SingleBits(float v) {
   return std::bit_cast<std::uint32_t>(v);

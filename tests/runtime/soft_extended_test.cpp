@@ -12,6 +12,7 @@
 
 #include "runtime/run_time_error.h"
 #include "runtime/wide_integer.h"
+#include "support/error_of.h"
 
 namespace quelb::soft {
 namespace {
@@ -38,16 +39,7 @@ std::string Show(ExtendedBits x) {
   return text;
 }
 
-// The run-time error an action raises, 0 when none.
-template <typename Action>
-ErrorWord ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.word();
-  }
-  return 0;
-}
+using quelb::testing::ErrorOf;
 
 using BinaryOp = ExtendedBits (*)(ExtendedBits, ExtendedBits);
 

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/file_channel.h"
 #include "runtime/os_layer.h"
+#include "support/error_of.h"
 #include "support/process.h"
 
 namespace quelb::testing {
@@ -42,16 +42,6 @@ class ChannelTest : public ::testing::Test {
  private:
   std::filesystem::path saved_;
 };
-
-// The error that body raises, or 0 when it raises none.
-inline ErrorWord ErrorOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const RunTimeError& error) {
-    return error.word();
-  }
-  return 0;
-}
 
 inline std::int16_t Open(const std::string& name, std::uint16_t mode) {
   const std::int16_t number = NextFreeFileNumber();
