@@ -58,11 +58,20 @@ void ExpectCleanEnd(const Outcome& outcome) {
   }
 }
 
+// Blank, k, blank, 0, blank, k, blank, 1: a vertical segment at x = k.
+std::string VerticalLine(int k) {
+  return std::string(" ")
+      .append(std::to_string(k))
+      .append(" 0 ")
+      .append(std::to_string(k))
+      .append(" 1");
+}
+
 // count coordinate lines, line k given by make(k), each ended by CR LF.
 template <typename Make>
 std::string CoordinateLines(int count, Make make) {
   std::string text;
-  for (int k = 1; k <= count; ++k) text += make(k) + "\r\n";
+  for (int k = 1; k <= count; ++k) text.append(make(k)).append("\r\n");
   return text;
 }
 
@@ -78,19 +87,20 @@ std::string PlotScriptOf(const std::vector<std::string>& coordinateLines) {
 }
 
 TEST(BadInputTest, LimitsOfTheTableAndOfALine) {
-  const auto vertical = [](int k) {
-    return " " + std::to_string(k) + " 0 " + std::to_string(k) + " 1";
-  };
   // One horizontal segment crossed by 1600 vertical ones: every cut appends two pieces.
   const auto crossing = [](int k) {
-    return " " + std::to_string(k) + " -1 " + std::to_string(k) + " 1";
+    return std::string(" ")
+        .append(std::to_string(k))
+        .append(" -1 ")
+        .append(std::to_string(k))
+        .append(" 1");
   };
   const struct {
     const char* what;
     std::string input;
     const char* message;
   } rows[] = {
-      {"3001 coordinate lines", CoordinateLines(3001, vertical), "Subscript out of range"},
+      {"3001 coordinate lines", CoordinateLines(3001, VerticalLine), "Subscript out of range"},
       {"a pass that cuts past entry 3000", " 0 0 2000 0\r\n" + CoordinateLines(1600, crossing),
        "Subscript out of range"},
       {"a line of 40000 bytes", " 1 2 3 4" + std::string(40000 - 8, ' ') + "\r\n",
@@ -110,7 +120,11 @@ TEST(BadInputTest, OddButValidInputsRunNormally) {
   // Vertical segments are stored with their endpoints exchanged.
   std::vector<std::string> firstTwentyVertical;
   for (int k = 1; k <= 20; ++k) {
-    firstTwentyVertical.push_back(" " + std::to_string(k) + " 1 " + std::to_string(k) + " 0");
+    firstTwentyVertical.push_back(std::string(" ")
+                                      .append(std::to_string(k))
+                                      .append(" 1 ")
+                                      .append(std::to_string(k))
+                                      .append(" 0"));
   }
   const struct {
     const char* what;
@@ -120,9 +134,7 @@ TEST(BadInputTest, OddButValidInputsRunNormally) {
       {"only end-of-file marks", std::string(1000, '\x1A'), PlotScriptOf({})},
       // p1, p2 and p3 are positions 2, 3 and 4: four blank fields, all zero.
       {"a coordinate line of 32767 blanks", std::string(32767, ' ') + "\r\n", PlotScriptOf({})},
-      {"3000 coordinate lines",
-       CoordinateLines(
-           3000, [](int k) { return " " + std::to_string(k) + " 0 " + std::to_string(k) + " 1"; }),
+      {"3000 coordinate lines", CoordinateLines(3000, VerticalLine),
        PlotScriptOf(firstTwentyVertical)},
       {"every field with an accepted type mark", " 1! 2# 3% 4&\r\n", PlotScriptOf({" 1 2 3 4"})},
       {"radix fields with marks", " &H1F% &O17& &HFFFF& 7#\r\n", PlotScriptOf({" 31 15 65535 7"})},

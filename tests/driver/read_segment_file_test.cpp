@@ -149,7 +149,7 @@ TEST_F(ReadingPhaseTest, LinesWithoutALeadingBlankAreSkipped) {
 
 TEST_F(ReadingPhaseTest, TheTableHolds3000Entries) {
   std::string lines;
-  for (int i = 1; i <= 3000; ++i) lines += " " + std::to_string(i) + " 1 0 2\r\n";
+  for (int i = 1; i <= 3000; ++i) lines.append(" ").append(std::to_string(i)).append(" 1 0 2\r\n");
   EXPECT_FALSE(Read(lines));
   EXPECT_EQ(segmentTable.count, 3000);
   ExpectEntry(3000, {0, 2, 3000, 1});
