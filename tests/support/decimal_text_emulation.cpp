@@ -11,36 +11,13 @@
 #include "runtime/run_time_error.h"
 #include "runtime/text_string.h"
 #include "runtime/text_to_number.h"
+#include "support/extended_model.h"
 #include "support/single_text_emulation.h"
 
 namespace quelb::testing {
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
-
-// value = significand * 2^power; significand normalised (bit 63 set).
-struct Wide {
-  std::uint64_t significand = 0;
-  int power = 0;
-};
-
-// a x b rounded to 64 bits, to nearest with ties to even; inexact records a rounding.
-Wide Multiply(Wide a, Wide b, bool& inexact) {
-  const u128 product = u128(a.significand) * b.significand;
-  const int shift = (product >> 127) ? 64 : 63;  // the product has 127 or 128 bits
-  std::uint64_t kept = static_cast<std::uint64_t>(product >> shift);
-  const u128 rest = product & ((u128(1) << shift) - 1);
-  const u128 half = u128(1) << (shift - 1);
-  int power = a.power + b.power + shift;
-  inexact |= rest != 0;
-  if (rest > half || (rest == half && (kept & 1))) {
-    if (++kept == 0) {
-      kept = std::uint64_t(1) << 63;
-      ++power;
-    }
-  }
-  return {kept, power};
-}
+using Wide = ExtendedModel;
 
 // Rounds m x 2^shiftDown (a right shift by s >= 1 bits) to nearest, ties to even.
 std::uint64_t ShiftRoundingToEven(std::uint64_t m, int s) {
@@ -110,7 +87,7 @@ EmulatedDecimal EmulateDecimal(const DecimalParts& parts) {
   for (int k = 0, rest = std::abs(t); rest != 0; ++k, rest >>= 3) {
     if (rest & 7) {
       value =
-          Multiply(value, PowerOfTen(k, rest & 7, t >= 0, out.inexactScaling), out.inexactScaling);
+          Multiply(value, PowerOfTen(k, rest & 7, t >= 0, out.inexactScaling), &out.inexactScaling);
     }
   }
   // (2 - 2^-53) x 2^1023 = 0xFFFFFFFFFFFFFC00 x 2^960.

@@ -7,40 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "support/extended_model.h"
+
 namespace quelb::testing {
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
-
-// value = significand * 2^power, significand normalised (bit 63 set).
-struct Model {
-  std::uint64_t significand = 0;
-  int power = 0;
-};
-
-// Rounds wide * 2^power (wide != 0) to a 64-bit significand, to nearest with ties to
-// even; sticky says that non-zero bits below wide were already cut off.
-Model RoundWide(u128 wide, int power, bool sticky = false) {
-  const int top = 127 - (static_cast<std::uint64_t>(wide >> 64) != 0
-                             ? std::countl_zero(static_cast<std::uint64_t>(wide >> 64))
-                             : 64 + std::countl_zero(static_cast<std::uint64_t>(wide)));
-  if (top <= 63) return {static_cast<std::uint64_t>(wide) << (63 - top), power - (63 - top)};
-  const int cut = top - 63;
-  u128 kept = wide >> cut;
-  const u128 rest = wide & ((u128(1) << cut) - 1);
-  const u128 half = u128(1) << (cut - 1);
-  if (rest > half || (rest == half && (sticky || (kept & 1)))) ++kept;
-  power += cut;
-  if (kept >> 64) {
-    kept >>= 1;
-    ++power;
-  }
-  return {static_cast<std::uint64_t>(kept), power};
-}
-
-Model Multiply(Model a, Model b) {
-  return RoundWide(u128(a.significand) * b.significand, a.power + b.power);
-}
+using Model = ExtendedModel;
 
 // Exact sum of two positive values whose powers differ by less than 64, rounded once.
 Model Add(Model a, Model b) {
