@@ -6,6 +6,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define QUELB_X86_SCANS 1
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace quelb {
@@ -149,6 +152,19 @@ __attribute__((target("avx2"))) int ScanAvx2(const PairFilter::Columns& c, const
   }
   return last + 1;
 }
+
+// Whether the processor and the operating system run AVX2 code. The C library has
+// already asked the processor at start (it picks its own string functions by the
+// answer), so its record is read where it offers one; otherwise the compiler's
+// run-time check asks the processor itself.
+bool ProcessorRunsAvx2() {
+#ifdef CPU_FEATURE_ACTIVE
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#endif
+}
 #endif
 
 }  // namespace
@@ -201,8 +217,7 @@ std::vector<FilterScan> PairFilter::Available() {
   std::vector<FilterScan> scans{FilterScan::Portable};
 #ifdef QUELB_X86_SCANS
   scans.push_back(FilterScan::Sse2);
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) scans.push_back(FilterScan::Avx2);
+  if (ProcessorRunsAvx2()) scans.push_back(FilterScan::Avx2);
 #endif
   return scans;
 }
