@@ -30,7 +30,7 @@ struct Channel {
   // 0 for a file name; the named devices (never opened by the program) would be negative.
   std::int8_t deviceKind = 0;
   std::uint8_t width = kNoWrapping;
-  bool isDevice = false;  // the handle is a character device, FIFO or socket
+  bool isDevice = false;  // a character device, or a FIFO or socket written to
   bool truncatePending = false;
   bool mayHaveData = true;
   std::uint16_t bufferSize = kDefaultBufferSize;

@@ -77,8 +77,34 @@ bool LockedByAnother(int handle, std::uint8_t mode) {
   return Os().fcntlLock(handle, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
-// The handle of the opened file, and whether it is a character device (or a FIFO or
-// socket, which behave as one: no seeking, no cutting).
+// This run's own lock on an output file, so that two runs writing one file in turn
+// never mix their bytes: taken before anything is cut, held until the close
+// releases it. Gives false when another process holds a lock on the file. A file
+// system that keeps no locks (ENOLCK, EINVAL) is written unlocked, as before.
+bool TakeWriteLock(int handle) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (Os().fcntlLock(handle, F_SETLK, &lock) == 0) return true;
+  return errno != EACCES && errno != EAGAIN;
+}
+
+// Reading a file is refused under another's write lock; writing needs this run's own.
+bool AccessRefused(int handle, std::uint8_t mode) {
+  return mode == ModeInput ? LockedByAnother(handle, mode) : !TakeWriteLock(handle);
+}
+
+// Whether the handle is written and read as a character device. A FIFO or socket is
+// no device: read, it follows the disk-file line rules (the line feed after a
+// carriage return belongs to the line end, 1A ends the data), so a piped drawing
+// reads as the file; written, it has no position to move or cut, so it is written
+// as a device is.
+bool DeviceTransfer(const struct stat& info, std::uint8_t mode) {
+  const bool stream = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+  return S_ISCHR(info.st_mode) || (stream && mode != ModeInput);
+}
+
+// The handle of the opened file, and whether it is transferred as a device.
 int OpenHandle(const std::string& hostPath, std::uint8_t mode, bool& isDevice) {
   const bool input = mode == ModeInput;
   // An existing output file is not cut here: TruncatePending cuts it at the first flush.
@@ -98,8 +124,8 @@ int OpenHandle(const std::string& hostPath, std::uint8_t mode, bool& isDevice) {
   if (Os().fstat(handle, &info) != 0) CloseAndRaise(handle, OsErrorFor(call, errno, false));
   // POSIX lets a directory be opened for reading; it is no file to read.
   if (S_ISDIR(info.st_mode)) CloseAndRaise(handle, Error::PathFileAccessError);
-  isDevice = S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
-  if (S_ISREG(info.st_mode) && LockedByAnother(handle, mode)) {
+  isDevice = DeviceTransfer(info, mode);
+  if (S_ISREG(info.st_mode) && AccessRefused(handle, mode)) {
     CloseAndRaise(handle, Error::PermissionDenied);
   }
   return handle;

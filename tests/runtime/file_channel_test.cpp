@@ -328,20 +328,21 @@ TEST_F(ChannelTest, NullDeviceReadsEmptyAndTakesEveryLine) {
 
 // A FIFO is a device to the channel: 1A is data on input and left out on output,
 // and a CR ends the line without looking at the next byte.
-TEST_F(ChannelTest, DeviceRulesOnAFifo) {
+// A FIFO is read by the disk-file rules (the line feed after a carriage return is
+// part of the line end, 1A ends the data) and written as a device is (no cut, no
+// seek, 1A left out).
+TEST_F(ChannelTest, FifoReadsAsAFileAndIsWrittenAsADevice) {
   ASSERT_EQ(::mkfifo(Path("PIPE.TXT").c_str(), 0600), 0);
   std::thread writer([this] {
     const int fd = ::open(Path("PIPE.TXT").c_str(), O_WRONLY);
     const std::string bytes =
-        "a\x1A"
-        "b\r\ncd";
+        "ab\r\ncd\r\r\ne\x1A"
+        "f\r\n";
     if (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) > 0) ::close(fd);
   });
   const Lines lines = ReadAllLines("PIPE.TXT");
   writer.join();
-  EXPECT_EQ(lines, (Lines{"a\x1A"
-                          "b",
-                          "\ncd"}));
+  EXPECT_EQ(lines, (Lines{"ab", "cd", "", "e"}));
 
   std::string received;
   std::thread reader([&] {

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "support/process.h"
 
@@ -61,6 +67,101 @@ TEST(KeyPromptTest, OnATerminalTheProgramWaitsForOneKeyAndRestoresTheTerminal) {
   ASSERT_EQ(tcgetattr(master, &after), 0);
   EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), static_cast<tcflag_t>(ICANON | ECHO | ISIG));
   close(master);
+}
+
+// A terminal as a user's: canonical mode, echo and signal keys on, and no output
+// processing, so that the bytes the program writes arrive unchanged.
+termios UserTerminal() {
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_lflag |= ICANON | ECHO | ISIG;
+  return settings;
+}
+
+constexpr tcflag_t kUserModes = ICANON | ECHO | ISIG;
+
+// The child side: runs raise_error for "File not found" on the terminal it has.
+[[noreturn]] void RaiseFileNotFound() {
+  unsetenv("NO87");
+  // SIGQUIT's default action would leave a core file behind.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  const std::string tool = testing::TestTool("raise_error");
+  execl(tool.c_str(), tool.c_str(), "53", "1f6a", "5a", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Waits until the program has switched the terminal to raw keys: it is in the wait.
+bool WaitForRawKeys(int terminal) {
+  for (int k = 0; k < 1000; ++k) {
+    termios now{};
+    if (tcgetattr(terminal, &now) == 0 && (now.c_lflag & ICANON) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(KeyPromptTest, SignalInTheKeyWaitRestoresTheTerminalAndEndsByThatSignal) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    int master = -1;
+    termios settings = UserTerminal();
+    const pid_t child = forkpty(&master, nullptr, &settings, nullptr);
+    if (child < 0) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    if (child == 0) RaiseFileNotFound();
+    std::string seen;
+    ASSERT_TRUE(ReadUntil(master, seen, "Hit any key to return to system", 10000)) << seen;
+    ASSERT_TRUE(WaitForRawKeys(master));
+    ASSERT_EQ(kill(child, signal), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag & kUserModes, kUserModes);
+    close(master);
+  }
+}
+
+// Standard input and output on a terminal that is not the process's controlling
+// terminal: the child has none, or another terminal controls it. Either way no read
+// can stop it, so the terminal is its console.
+TEST(KeyPromptTest, ATerminalThatDoesNotControlTheProcessIsAConsoleToo) {
+  for (const bool otherControls : {false, true}) {
+    SCOPED_TRACE(otherControls ? "another terminal controls" : "no controlling terminal");
+    int master = -1, terminal = -1, otherMaster = -1, other = -1;
+    termios settings = UserTerminal();
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, &settings, nullptr), 0);
+    ASSERT_EQ(openpty(&otherMaster, &other, nullptr, &settings, nullptr), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setsid();
+      if (otherControls && ioctl(other, TIOCSCTTY, 0) != 0) _exit(126);
+      dup2(terminal, STDIN_FILENO);
+      dup2(terminal, STDOUT_FILENO);
+      for (const int fd : {master, terminal, otherMaster, other}) close(fd);
+      RaiseFileNotFound();
+    }
+    close(terminal);
+    std::string seen;
+    const std::string report = "\r\nFile not found in module QUELB    at address 1F6A:005A\r\n";
+    const std::string prompt = "\r\nHit any key to return to system";
+    ASSERT_TRUE(ReadUntil(master, seen, report + prompt, 10000)) << seen;
+    ASSERT_TRUE(WaitForRawKeys(master));
+    ASSERT_EQ(write(master, "k", 1), 1);
+    ReadUntil(master, seen, prompt + "\r\n", 10000);
+    EXPECT_EQ(seen, report + prompt + "\r\n");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag & kUserModes, kUserModes);
+    for (const int fd : {master, otherMaster, other}) close(fd);
+  }
 }
 
 TEST(KeyPromptTest, NormalEndOnATerminalAsksForNoKey) {

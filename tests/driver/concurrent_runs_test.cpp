@@ -1,0 +1,181 @@
+// Two runs writing one "TEMP.TXT" at the same time: the run that opens it first
+// holds it to its close, the other is refused with 70 "Permission denied" or comes
+// after it, so the file always holds one run's whole output.
+//
+// QUELB_CONCURRENT_ROUNDS=N runs N rounds of each kind (default 60).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "driver/program_steps.h"
+#include "runtime/termination.h"
+#include "support/process.h"
+
+namespace quelb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::QuelbBinary;
+using testing::ReadFileBytes;
+using testing::RunProcess;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct Ended {
+  int status = -1;      // exit status, or -1 when a signal ended the run
+  std::string console;  // standard output
+};
+
+// Starts quelb once in each folder at the same instant: every child waits on one
+// pipe until the parent closes it, then runs.
+std::vector<Ended> RunAtOnce(const std::vector<fs::path>& folders, const fs::path& consoles) {
+  int barrier[2];
+  if (pipe(barrier) != 0) return {};
+  const std::string program = QuelbBinary();
+  std::vector<pid_t> children;
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    const std::string console = (consoles / ("console" + std::to_string(k))).string();
+    const pid_t child = fork();
+    if (child == 0) {
+      close(barrier[1]);
+      char ignored;
+      while (read(barrier[0], &ignored, 1) > 0) {
+      }
+      const int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int in = open("/dev/null", O_RDONLY);
+      dup2(out, STDOUT_FILENO);
+      dup2(in, STDIN_FILENO);
+      if (chdir(folders[k].c_str()) != 0) _exit(127);
+      unsetenv("NO87");
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    children.push_back(child);
+  }
+  close(barrier[0]);
+  close(barrier[1]);
+  std::vector<Ended> ended;
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    int status = 0;
+    waitpid(children[k], &status, 0);
+    ended.push_back({WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                     ReadFileBytes(consoles / ("console" + std::to_string(k)))});
+  }
+  return ended;
+}
+
+int Rounds() {
+  const char* value = std::getenv("QUELB_CONCURRENT_ROUNDS");
+  return value != nullptr ? std::atoi(value) : 60;
+}
+
+// Coordinates with long number texts, so that this drawing's output differs from
+// the example's in every line and in its length.
+std::string LongNumberDrawing() {
+  std::string drawing = "hd\r\nlc1\r\n";
+  for (int k = 0; k < 11; ++k) {
+    const std::string at = std::to_string(k * 1.234567);
+    drawing += " 0.0078125 " + at + " 12.34567 " + at + "\r\n";
+    drawing += " " + at + " -0.0078125 " + at + " 12.34567\r\n";
+  }
+  return drawing + "lc2\r\n";
+}
+
+std::string OutputAlone(const std::string& drawing) {
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", drawing);
+  EXPECT_EQ(RunProcess(QuelbBinary(), dir.path()).exitStatus, 0);
+  return ReadFileBytes(dir / "TEMP.TXT");
+}
+
+struct Tally {
+  int bothWrote = 0;
+  int oneRefused = 0;
+};
+
+// One round: the runs in these folders, whose outputs alone are expected, all
+// write the file shared; each must succeed or get 70, and the file must be the whole
+// output of a run that succeeded.
+void CheckRound(const std::vector<fs::path>& folders, const std::vector<std::string>& expected,
+                const fs::path& shared, Tally& tally) {
+  TempDir consoles;
+  const std::vector<Ended> ended = RunAtOnce(folders, consoles.path());
+  ASSERT_EQ(ended.size(), folders.size());
+  const std::string refused = ErrorReport(Error::PermissionDenied, Step::WriteOpen);
+  const std::string result = ReadFileBytes(shared);
+  bool matchesASuccess = false;
+  int refusals = 0;
+  for (std::size_t k = 0; k < ended.size(); ++k) {
+    if (ended[k].status == 0) {
+      EXPECT_EQ(ended[k].console, "");
+      matchesASuccess = matchesASuccess || result == expected[k];
+    } else {
+      EXPECT_EQ(ended[k].status, 255);
+      EXPECT_EQ(ended[k].console, refused);
+      ++refusals;
+    }
+  }
+  EXPECT_TRUE(matchesASuccess) << result;
+  EXPECT_LT(refusals, 2);
+  (refusals == 0 ? tally.bothWrote : tally.oneRefused) += 1;
+}
+
+void Report(const char* kind, const Tally& tally) {
+  std::cout << kind << ": " << tally.bothWrote << " rounds both runs wrote, " << tally.oneRefused
+            << " rounds one run got 70\n";
+}
+
+// The plain case: two runs of one drawing in one folder.
+TEST(ConcurrentRunsTest, TwoRunsInOneFolder) {
+  const std::string drawing =
+      ReadFileBytes(fs::path(QUELB_SOURCE_DIR) / "examples" / "VKT_TEMP.TXT");
+  const std::string expected = OutputAlone(drawing);
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", drawing);
+  Tally tally;
+  for (int round = 0; round < Rounds(); ++round) {
+    SCOPED_TRACE(round);
+    // Every other round starts with no TEMP.TXT, so that both may create it.
+    if (round % 2 == 0) fs::remove(dir / "TEMP.TXT");
+    CheckRound({dir.path(), dir.path()}, {expected, expected}, dir / "TEMP.TXT", tally);
+    if (HasFailure()) break;
+  }
+  Report("one folder", tally);
+}
+
+// Two different drawings whose "TEMP.TXT" is one file (each folder links to it), so
+// that a file mixed of both outputs would show: it must be exactly one of them.
+TEST(ConcurrentRunsTest, TwoDrawingsWritingOneFile) {
+  const std::vector<std::string> drawings = {
+      ReadFileBytes(fs::path(QUELB_SOURCE_DIR) / "examples" / "VKT_TEMP.TXT"),
+      LongNumberDrawing()};
+  const std::vector<std::string> expected = {OutputAlone(drawings[0]), OutputAlone(drawings[1])};
+  ASSERT_NE(expected[0].size(), expected[1].size());
+  TempDir dir;
+  const std::vector<fs::path> folders = {dir / "first", dir / "second"};
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    fs::create_directory(folders[k]);
+    WriteFileBytes(folders[k] / "VKT_TEMP.TXT", drawings[k]);
+    fs::create_symlink(dir / "TEMP.TXT", folders[k] / "TEMP.TXT");
+  }
+  Tally tally;
+  for (int round = 0; round < Rounds(); ++round) {
+    SCOPED_TRACE(round);
+    // Rounds start with no file, or with a file longer than either output.
+    fs::remove(dir / "TEMP.TXT");
+    if (round % 2 == 1) WriteFileBytes(dir / "TEMP.TXT", std::string(4000, 'x'));
+    CheckRound(folders, expected, dir / "TEMP.TXT", tally);
+    if (HasFailure()) break;
+  }
+  Report("two drawings, one file", tally);
+}
+
+}  // namespace
+}  // namespace quelb
