@@ -81,20 +81,25 @@ constexpr bool IsZero(ExtendedBits x) {
   return (x.signExponent & kMaxExponentField) == 0 && x.significand == 0;
 }
 
-// Arithmetic, each result rounded once to the 64-bit significand.
+// The operations on every operand the format has, with every fault check. The inline
+// operations below take their common case straight and come here for the rest.
+namespace general {
 ExtendedBits Add(ExtendedBits a, ExtendedBits b);
-ExtendedBits Subtract(ExtendedBits a, ExtendedBits b);
 ExtendedBits Multiply(ExtendedBits a, ExtendedBits b);
 ExtendedBits Divide(ExtendedBits a, ExtendedBits b);
+int Compare(ExtendedBits a, ExtendedBits b);
+}  // namespace general
 
 // Stores, rounded once; overflow of the rounded magnitude is error 6.
 float ToSingle(ExtendedBits x);
 double ToDouble(ExtendedBits x);
 
-// -1, 0 or +1 as a is below, equal to or above b; +0 equals -0.
-int Compare(ExtendedBits a, ExtendedBits b);
 
 // Nearest integer, ties to even; outside -32768..32767 is error 6.
 std::int16_t RoundToInteger(ExtendedBits x);
 
 }  // namespace quelb::soft
+
+// Add, Subtract, Multiply, Divide (each result rounded once to the 64-bit significand)
+// and Compare (-1, 0 or +1 as a is below, equal to or above b; +0 equals -0).
+#include "runtime/soft_extended_fast.h"

@@ -1,5 +1,6 @@
-// Add, subtract, multiply and divide of the software extended format. Each works on
-// the exact result, or on one truncated far enough below the rounding position that
+// Add, subtract, multiply and divide of the software extended format on every operand
+// (soft_extended_fast.h takes the common case before these). Each works on the exact
+// result, or on one truncated far enough below the rounding position that
 // a sticky bit decides the rounding just as the exact value would, then rounds once.
 #include <utility>
 
@@ -18,7 +19,7 @@ bool MagnitudeBelow(const Unpacked& a, const Unpacked& b) {
   return a.exponent != b.exponent ? a.exponent < b.exponent : a.significand < b.significand;
 }
 
-// The sum of a and b, where b's sign has already been flipped for a subtraction.
+// The sum of a and b (a subtraction is the sum with b's sign flipped).
 ExtendedBits AddUnpacked(Unpacked a, Unpacked b) {
   if (a.IsZero() && b.IsZero()) return ZeroSum(a.negative, b.negative);
   // A zero's unpacked exponent means nothing: it is never the larger addend.
@@ -50,15 +51,12 @@ ExtendedBits AddUnpacked(Unpacked a, Unpacked b) {
 
 }  // namespace
 
+namespace general {
+
 ExtendedBits Add(ExtendedBits a, ExtendedBits b) {
   return AddUnpacked(UnpackOperand(a), UnpackOperand(b));
 }
 
-ExtendedBits Subtract(ExtendedBits a, ExtendedBits b) {
-  Unpacked negatedB = UnpackOperand(b);
-  negatedB.negative = !negatedB.negative;
-  return AddUnpacked(UnpackOperand(a), negatedB);
-}
 
 ExtendedBits Multiply(ExtendedBits a, ExtendedBits b) {
   const Unpacked x = UnpackOperand(a);
@@ -93,4 +91,5 @@ ExtendedBits Divide(ExtendedBits a, ExtendedBits b) {
   return RoundPack(negative, exponent, {high.quotient, low.quotient | (low.remainder != 0)});
 }
 
+}  // namespace general
 }  // namespace quelb::soft

@@ -50,7 +50,7 @@ double ToDouble(ExtendedBits x) {
   return std::bit_cast<double>(Narrow<11, 52>(x));
 }
 
-int Compare(ExtendedBits a, ExtendedBits b) {
+int general::Compare(ExtendedBits a, ExtendedBits b) {
   const Unpacked x = UnpackOperand(a);
   const Unpacked y = UnpackOperand(b);
   if (x.IsZero() && y.IsZero()) return 0;

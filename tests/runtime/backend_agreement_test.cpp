@@ -87,7 +87,8 @@ std::string Show(const Outcome& o) {
 // values across the whole exponent range and at its ends, extended subnormals, short
 // significands (whose sums, products and stores are often exact ties), half-integers,
 // and zeros of both signs. The second operand is often placed relative to the first so
-// that sums tie or cancel and products and quotients land near overflow or underflow.
+// that sums tie or cancel (up to every bit) and products and quotients land near
+// overflow or underflow.
 class OperandSource {
  public:
   explicit OperandSource(std::uint64_t seed) : random_(seed) {}
@@ -141,6 +142,15 @@ class OperandSource {
   ExtendedBits Partner(Op op, ExtendedBits a) {
     if (Below(2) == 0) return Any();
     const int ea = a.signExponent & 0x7FFF;
+    if ((op == Op::Add || op == Op::Subtract) && Below(4) == 0) {
+      // a itself with its low bits drawn again and either sign: a sum or difference
+      // that cancels up to all 64 bits, renormalised by a long shift (or into the
+      // subnormal range near the bottom of the exponents).
+      const int keep = static_cast<int>(Below(64));
+      const std::uint64_t low = keep == 0 ? random_() : random_() >> keep;
+      const std::uint64_t high = keep == 0 ? 0 : a.significand & ~(~0ull >> keep);
+      return Make(Below(2), ea, high | low);
+    }
     int eb;
     switch (op) {
       case Op::Add:
