@@ -8,6 +8,7 @@
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"
 #include "runtime/message_table.h"
+#include "runtime/numeric_environment.h"
 #include "runtime/os_layer.h"
 
 namespace quelb {
@@ -56,6 +57,7 @@ void PrintNo87() {
 }
 
 void StartUp() {
+  InstallNumericEnvironment();
   // A closed pipe on standard output must not end the program by a signal, a file
   // size limit must arrive as a failed write, and a background job must not be
   // stopped for writing its report to the terminal.

@@ -42,5 +42,16 @@ TEST(ArithmeticSelectionTest, StartUpChoosesByNo87) {
   }
 }
 
+// The host may start the process with a 53-bit precision control (the tool sets it
+// before entering the run time); start-up installs the 64-bit significand, so 1 / 3
+// ends in ...AAAB and not in ...A800 (the 53-bit quotient), in the suite's pass of
+// either arithmetic.
+TEST(ArithmeticSelectionTest, StartUpInstallsTheFullSignificand) {
+  TempDir dir;
+  const auto result = RunProcess(TestTool("quotient_at_start"), dir.path());
+  EXPECT_EQ(result.standardOutput, "AAAAAAAAAAAAAAAB");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
 }  // namespace
 }  // namespace quelb

@@ -1,0 +1,33 @@
+// Test tool: starts with the x87 unit in the state 64-bit Windows documents for a new
+// process (control word 0x027F: 53-bit precision, rounding to nearest, faults
+// masked), then runs inside the run time and prints the significand of 1 / 3 as 16
+// hexadecimal digits. Start-up must have put the unit back to the 64-bit significand.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+#include "runtime/console.h"
+#include "runtime/extended.h"
+#include "runtime/termination.h"
+
+namespace {
+// Read at run time, so that the compiler cannot fold the quotient.
+volatile std::int64_t one = 1;
+volatile std::int64_t three = 3;
+
+void Body() {
+  const quelb::Extended quotient =
+      quelb::Extended::FromInt64(one) / quelb::Extended::FromInt64(three);
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016" PRIX64, quotient.Bits().significand);
+  quelb::ConsoleWrite(digits);
+}
+}  // namespace
+
+int main() {
+#if defined(__x86_64__) || defined(__i386__)
+  const std::uint16_t windowsStartState = 0x027F;
+  asm volatile("fldcw %0" : : "m"(windowsStartState));
+#endif
+  quelb::RunProgram(Body);
+}
