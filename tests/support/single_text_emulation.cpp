@@ -19,7 +19,10 @@ Model Add(Model a, Model b) {
   if (a.power < b.power) std::swap(a, b);
   const int shift = a.power - b.power;
   if (shift >= 64) std::abort();
-  return RoundWide((u128(a.significand) << shift) + b.significand, b.power);
+  wide::U128 sum = wide::ShiftLeft({0, a.significand}, shift);
+  sum.lo += b.significand;
+  sum.hi += sum.lo < b.significand ? 1 : 0;
+  return RoundWide(sum, b.power);
 }
 
 bool AtLeast(Model a, Model b) {
@@ -85,8 +88,11 @@ Big TenTo(int n) {
 Model NearestTenTo(int n) {
   const Big x = TenTo(n);
   const int length = BitLength(x);
-  u128 top = 0;
-  for (int i = length - 1; i >= std::max(0, length - 65); --i) top = (top << 1) | Bit(x, i);
+  wide::U128 top;
+  for (int i = length - 1; i >= std::max(0, length - 65); --i) {
+    top = wide::ShiftLeft(top, 1);
+    top.lo |= Bit(x, i) ? 1 : 0;
+  }
   bool sticky = false;
   for (int i = length - 66; i >= 0; --i) sticky |= Bit(x, i);
   return RoundWide(top, std::max(0, length - 65), sticky);
@@ -97,7 +103,7 @@ Model NearestTenTo(int n) {
 Model NearestTenToMinus(int n) {
   const Big divisor = TenTo(n);
   Big remainder{1};
-  u128 quotient = 0;
+  wide::U128 quotient;
   int bits = 0, position = 0;
   while (bits < 65) {
     Double(remainder);
@@ -105,7 +111,8 @@ Model NearestTenToMinus(int n) {
     const bool one = Compare(remainder, divisor) >= 0;
     if (one) Subtract(remainder, divisor);
     if (bits > 0 || one) {
-      quotient = (quotient << 1) | one;
+      quotient = wide::ShiftLeft(quotient, 1);
+      quotient.lo |= one ? 1 : 0;
       ++bits;
     }
   }
@@ -254,9 +261,10 @@ RoundingCheck CheckAgainstCorrectRounding(std::uint32_t bits, std::uint64_t digi
   }
   const int exactExponent = std::atoi(std::strchr(text, 'e') + 1);
   const bool restZero = exact.find_first_not_of('0', 17) == std::string::npos;
-  const u128 exact17 = std::strtoull(exact.substr(0, 17).c_str(), nullptr, 10);
+  // Both below 10^17, so 64 bits hold them.
+  const std::uint64_t exact17 = std::strtoull(exact.substr(0, 17).c_str(), nullptr, 10);
   if (exactExponent - 6 != lowerExponent) return RoundingCheck::Unexplained;
-  const u128 halfway = u128(lower) * 10000000000ull + 5000000000ull;
+  const std::uint64_t halfway = lower * 10000000000ull + 5000000000ull;
   // Exactly on it, or below it by less than half a unit of the sixteenth digit.
   const bool explained =
       (exact17 == halfway && restZero) || (exact17 < halfway && halfway - exact17 <= 5);
