@@ -1,7 +1,9 @@
 #include "svg/read_plot_script.h"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -18,6 +20,35 @@ namespace quelb::svg {
 namespace {
 
 // Enters a directory for the time of one reading and returns to where it was.
+#if defined(_WIN32)
+// Windows keeps the current directory by name only.
+class DirectoryVisit {
+ public:
+  explicit DirectoryVisit(const std::filesystem::path& directory) {
+    if (directory.empty()) return;
+    std::error_code error;
+    home_ = std::filesystem::current_path(error);
+    if (error) RaiseRunTimeError(Error::PathNotFound);
+    std::filesystem::current_path(directory, error);
+    if (error) {
+      home_.clear();
+      RaiseRunTimeError(error == std::errc::permission_denied ? Error::PathFileAccessError
+                                                              : Error::PathNotFound);
+    }
+  }
+  ~DirectoryVisit() {
+    std::error_code ignored;
+    if (!home_.empty()) std::filesystem::current_path(home_, ignored);
+  }
+  DirectoryVisit(const DirectoryVisit&) = delete;
+  DirectoryVisit& operator=(const DirectoryVisit&) = delete;
+
+ private:
+  std::filesystem::path home_;
+};
+#else
+// POSIX keeps a handle on the directory, which finds it again even when it was
+// renamed meanwhile.
 class DirectoryVisit {
  public:
   explicit DirectoryVisit(const std::filesystem::path& directory) {
@@ -42,6 +73,7 @@ class DirectoryVisit {
  private:
   int home_ = -1;
 };
+#endif
 
 void CloseEveryChannel() {
   for (;;) {
@@ -115,7 +147,7 @@ PlotDrawing ReadPlotScript(const std::string& path, ReadRules rules) {
   try {
     const std::filesystem::path file(path);
     DirectoryVisit visit(file.parent_path());
-    const TextString name(file.filename().native());
+    const TextString name(file.filename().string());
     auto segments = rules == ReadRules::WriterFormToo ? ReadWriterForm(name) : std::nullopt;
     if (segments) {
       drawing.segments = std::move(*segments);

@@ -2,7 +2,9 @@
 #include "svg/command_line.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -88,16 +90,22 @@ TEST(OutputFileTest, ThePictureReplacesTheFileWholeWithUsualPermissions) {
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", kCross);
   WriteFileBytes(dir / "view.svg", "old picture");
+#if defined(_WIN32)
+  const auto run = RunSvg(dir, {"VKT_TEMP.TXT", "-o", "view.svg"});
+#else
   const mode_t mask = ::umask(022);
   const auto run = RunSvg(dir, {"VKT_TEMP.TXT", "-o", "view.svg"});
   ::umask(mask);
+#endif
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "");
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"VKT_TEMP.TXT", "view.svg"}));
+#if !defined(_WIN32)  // Windows files have no permission bits
   struct stat info {};
   ASSERT_EQ(::stat((dir / "view.svg").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+#endif
   const std::string picture = ReadFileBytes(dir / "view.svg");
   EXPECT_TRUE(testing::ParseSvg(picture).wellFormed);
 

@@ -2,7 +2,9 @@
 // of the picture, which must show the drawing (not a blank or an error page).
 // Runs only where Debian's chromium is installed; elsewhere it is skipped.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <sstream>
 
@@ -55,6 +57,9 @@ print(w, h, inked / (w * h), blue)
 )PY";
 
 TEST(ScreenshotTest, ChromiumShowsTheBundledExample) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the screenshot is taken on the build host, with Debian's chromium";
+#else
   const auto chromium = testing::FindProgram("chromium");
   if (!chromium) {
     GTEST_SKIP() << "Debian's chromium is not installed (apt-get install chromium): "
@@ -97,6 +102,7 @@ TEST(ScreenshotTest, ChromiumShowsTheBundledExample) {
   EXPECT_GT(inked, 0.02) << "the screenshot is (nearly) blank";
   EXPECT_LT(inked, 0.5) << "the screenshot is mostly dark: no picture on a white ground";
   EXPECT_GT(blue, 200) << "no segment in the palette's blue";
+#endif
 }
 
 }  // namespace
