@@ -1,149 +1,97 @@
 #include "memory_os.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
-#include "runtime/os_layer.h"
-
 namespace quelb::fuzzing {
 namespace {
+
 MemoryOs* installed = nullptr;
 
-std::string LastComponent(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash == nullptr ? path : slash + 1;
+std::string LastComponent(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-int Fail(int error) {
-  errno = error;
-  return -1;
-}
 }  // namespace
 
 struct MemoryOs::Calls {
-  // Counts a call on the file of the fault; true when it is to fail.
-  static bool Fails(const std::string& name) {
-    Fault& fault = installed->fault_;
-    if (fault.name.empty() || name != fault.name) return false;
-    return fault.calls++ >= fault.index;
-  }
-  static bool Fails(int fd) {
-    const auto handle = installed->handles_.find(fd);
-    return handle != installed->handles_.end() && Fails(handle->second.name);
-  }
-
-  static int Open(const char* path, int flags, mode_t) {
+  static OsStatus Open(std::string_view path, bool output, OsFile& file) {
     MemoryOs& os = *installed;
     const std::string name = LastComponent(path);
-    if (Fails(name)) return Fail(os.fault_.error);
-    if (name.empty() || name == "." || name == "..") return Fail(EISDIR);
-    auto file = os.files_.find(name);
-    if (file == os.files_.end()) {
-      if (!(flags & O_CREAT)) return Fail(ENOENT);
-      file = os.files_.emplace(name, std::string()).first;
-    } else if ((flags & O_CREAT) && (flags & O_EXCL)) {
-      return Fail(EEXIST);
+    if (name.empty() || name == "." || name == "..") return Error::PathFileAccessError;
+    auto found = os.files_.find(name);
+    if (found == os.files_.end()) {
+      if (!output) return Error::FileNotFound;
+      os.files_.emplace(name, std::string());
     }
-    const int accessMode = flags & O_ACCMODE;
-    if ((flags & O_TRUNC) && accessMode != O_RDONLY) file->second.clear();
-    const int handle = os.nextHandle_++;
-    os.handles_[handle] = {name, 0, accessMode};
-    return handle;
+    const OsHandle handle = os.nextHandle_++;
+    os.handles_[handle] = {name, 0, output};
+    file = {handle, FileKind::Disk};
+    return kOsDone;
+  }
+  static OsStatus OpenInput(std::string_view path, OsFile& file) { return Open(path, false, file); }
+  static OsStatus OpenOutput(std::string_view path, OsFile& file) { return Open(path, true, file); }
+
+  static Handle* Find(OsHandle handle) {
+    auto found = installed->handles_.find(handle);
+    return found == installed->handles_.end() ? nullptr : &found->second;
   }
 
-  static Handle* Find(int fd) {
-    auto handle = installed->handles_.find(fd);
-    return handle == installed->handles_.end() ? nullptr : &handle->second;
-  }
-
-  static ssize_t Read(int fd, void* buffer, std::size_t count) {
+  static OsStatus Read(OsHandle fd, void* buffer, std::size_t count, std::size_t& got) {
     Handle* handle = Find(fd);
-    if (handle == nullptr || handle->accessMode == O_WRONLY) return Fail(EBADF);
+    if (handle == nullptr || handle->output) return Error::PathFileAccessError;
     const std::string& bytes = installed->files_[handle->name];
-    if (handle->offset >= static_cast<long long>(bytes.size())) return 0;
-    const std::size_t n = std::min(count, bytes.size() - static_cast<std::size_t>(handle->offset));
-    std::memcpy(buffer, bytes.data() + handle->offset, n);
-    handle->offset += static_cast<long long>(n);
-    return static_cast<ssize_t>(n);
+    got = handle->offset >= bytes.size() ? 0 : std::min(count, bytes.size() - handle->offset);
+    std::memcpy(buffer, bytes.data() + handle->offset, got);
+    handle->offset += got;
+    return kOsDone;
   }
 
-  static ssize_t Write(int fd, const void* buffer, std::size_t count) {
-    if (Fails(fd)) return Fail(installed->fault_.error);
+  static OsStatus Write(OsHandle fd, const void* buffer, std::size_t count, std::size_t& written) {
     Handle* handle = Find(fd);
-    if (handle == nullptr || handle->accessMode == O_RDONLY) return Fail(EBADF);
+    if (handle == nullptr || !handle->output) return Error::PathFileAccessError;
     std::string& bytes = installed->files_[handle->name];
-    const auto end = static_cast<std::size_t>(handle->offset) + count;
+    const std::size_t end = handle->offset + count;
     if (bytes.size() < end) bytes.resize(end);
     std::memcpy(bytes.data() + handle->offset, buffer, count);
-    handle->offset = static_cast<long long>(end);
-    return static_cast<ssize_t>(count);
+    handle->offset = end;
+    written = count;
+    return kOsDone;
   }
 
-  static off_t Seek(int fd, off_t offset, int whence) {
-    if (Fails(fd)) return Fail(installed->fault_.error);
+  static OsStatus SeekToEnd(OsHandle fd) {
     Handle* handle = Find(fd);
-    if (handle == nullptr) return Fail(EBADF);
-    long long base = 0;
-    if (whence == SEEK_CUR) base = handle->offset;
-    if (whence == SEEK_END) base = static_cast<long long>(installed->files_[handle->name].size());
-    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return Fail(EINVAL);
-    if (base + offset < 0) return Fail(EINVAL);
-    handle->offset = base + offset;
-    return static_cast<off_t>(handle->offset);
+    if (handle == nullptr) return Error::PathFileAccessError;
+    handle->offset = installed->files_[handle->name].size();
+    return kOsDone;
   }
 
-  static int Truncate(int fd, off_t length) {
-    if (Fails(fd)) return Fail(installed->fault_.error);
+  static OsStatus Truncate(OsHandle fd) {
     Handle* handle = Find(fd);
-    if (handle == nullptr || handle->accessMode == O_RDONLY || length < 0) return Fail(EINVAL);
-    installed->files_[handle->name].resize(static_cast<std::size_t>(length));
-    return 0;
+    if (handle == nullptr || !handle->output) return Error::PathFileAccessError;
+    installed->files_[handle->name].clear();
+    return kOsDone;
   }
 
-  static int Close(int fd) {
-    const bool fails = Fails(fd);
-    if (installed->handles_.erase(fd) != 1) return Fail(EBADF);
-    return fails ? Fail(installed->fault_.error) : 0;
+  static OsStatus Close(OsHandle fd) {
+    return installed->handles_.erase(fd) == 1 ? kOsDone : Error::PathFileAccessError;
   }
 
-  static void Describe(const std::string& name, struct stat* info) {
-    std::memset(info, 0, sizeof *info);
-    info->st_mode = S_IFREG | 0644;
-    info->st_nlink = 1;
-    info->st_dev = 1;
-    info->st_ino = std::hash<std::string>()(name);
-    info->st_size = static_cast<off_t>(installed->files_[name].size());
+  // Every memory file lives in one folder; its full path is its name.
+  static OsStatus FullPath(std::string_view path, std::string& full) {
+    full = "/" + LastComponent(path);
+    return kOsDone;
   }
 
-  static int Fstat(int fd, struct stat* info) {
-    Handle* handle = Find(fd);
-    if (handle == nullptr) return Fail(EBADF);
-    Describe(handle->name, info);
-    return 0;
+  static OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written) {
+    installed->console_.append(static_cast<const char*>(bytes), count);
+    written = count;
+    return kOsDone;
   }
 
-  // Names of memory files are files; every other path (the current directory, its
-  // parents) is asked of the real system, except that a real regular file that is
-  // not in memory does not exist here.
-  static int Stat(const char* path, struct stat* info) {
-    const std::string name = LastComponent(path);
-    if (installed->files_.count(name) != 0) {
-      Describe(name, info);
-      return 0;
-    }
-    if (RealOs().stat(path, info) != 0) return -1;
-    return S_ISREG(info->st_mode) ? Fail(ENOENT) : 0;
-  }
-
-  static ssize_t ConsoleWrite(const void* buffer, std::size_t count) {
-    installed->console_.append(static_cast<const char*>(buffer), count);
-    return static_cast<ssize_t>(count);
-  }
+  static bool NoConsole() { return false; }
 
   [[noreturn]] static void Exit(int status) { throw ProgramExit{status}; }
 };
@@ -152,14 +100,16 @@ MemoryOs::MemoryOs() {
   if (installed != nullptr) throw std::logic_error("one MemoryOs at a time");
   installed = this;
   OsLayer os = RealOs();
-  os.open = Calls::Open;
+  os.openInput = Calls::OpenInput;
+  os.openOutput = Calls::OpenOutput;
   os.read = Calls::Read;
   os.write = Calls::Write;
-  os.lseek = Calls::Seek;
-  os.ftruncate = Calls::Truncate;
+  os.seekToEnd = Calls::SeekToEnd;
+  os.truncate = Calls::Truncate;
   os.close = Calls::Close;
-  os.fstat = Calls::Fstat;
-  os.stat = Calls::Stat;
+  os.fullPath = Calls::FullPath;
+  os.inputIsConsole = Calls::NoConsole;
+  os.outputIsConsole = Calls::NoConsole;
   os.consoleWrite = Calls::ConsoleWrite;
   os.exit = Calls::Exit;
   Os() = os;

@@ -5,7 +5,6 @@
 // Nothing is left open, the input is not changed, a second run gives the same bytes,
 // and so does a run in the software arithmetic (NO87 set, but empty so that nothing
 // is printed). A third run fails one of the writing phase's calls.
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "runtime/extended.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
+#include "support/faulty_os.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Outcome {
 
 struct OutputFault {
   int index = -1;  // none
-  int error = 0;
+  ErrorWord error = 0;
 };
 
 Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardware,
@@ -50,7 +50,15 @@ Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardwa
   fuzzing::MemoryOs os;
   os.SetFile("VKT_TEMP.TXT", input);
   os.SetFile("TEMP.TXT", kOldOutput);
-  if (fault.index >= 0) os.FailFrom("TEMP.TXT", fault.index, fault.error);
+  // The calls that open or change "TEMP.TXT" are counted; the one numbered index
+  // fails, and so does every later one.
+  testing::FaultyOs faults({.file = "TEMP.TXT",
+                            .calls = testing::FaultOpen | testing::FaultWrite |
+                                     testing::FaultSeek | testing::FaultTruncate |
+                                     testing::FaultClose,
+                            .after = fault.index,
+                            .always = true,
+                            .error = fault.error});
   // As in a fresh process: every table entry zero.
   ResetSegmentTable();
   workPair = {};
@@ -74,7 +82,8 @@ Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardwa
 // script of the run without the fault.
 void CheckOutputFault(const std::string& input, std::size_t choice, const Outcome& clean) {
   using fuzzing::Require;
-  static const int errors[] = {ENOSPC, EIO, EACCES, EROFS};
+  static const ErrorWord errors[] = {Error::DiskFull, Error::DeviceIoError,
+                                     Error::PathFileAccessError, Error::PermissionDenied};
   const Outcome outcome =
       Run(input, Arithmetic::Hardware, {static_cast<int>(choice % 8), errors[choice / 8 % 4]});
   if (outcome.status == 0) {

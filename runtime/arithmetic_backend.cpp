@@ -1,12 +1,14 @@
-#include <cstdlib>
+#include <string>
 
 #include "runtime/extended.h"
+#include "runtime/os_layer.h"
 
 namespace quelb {
 namespace {
 
 bool No87InEnvironment() {
-  return std::getenv("NO87") != nullptr;
+  std::string value;
+  return Os().no87(value);
 }
 
 }  // namespace

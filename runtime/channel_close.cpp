@@ -1,11 +1,6 @@
 // Closing channels: one by number, all of them, and the failure path that releases a
 // channel whose write failed.
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "runtime/channel_internal.h"
-#include "runtime/os_layer.h"
 
 namespace quelb {
 namespace channel {
@@ -20,17 +15,18 @@ void CloseChannel(Channel& channel) {
   if (channel.mode != ModeInput) {
     // Flushing also cuts a file that received no bytes at all; no 1A is written.
     FlushChannel(channel);
-    if (!device && Os().lseek(channel.handle, 0, SEEK_END) < 0) {
-      const int err = errno;
-      AbandonChannel(channel);
-      RaiseOsError(OsCall::ReadSeekTruncate, err, device);
+    if (!device) {
+      const OsStatus status = Repeating([&] { return Os().seekToEnd(channel.handle); });
+      if (status != kOsDone) {
+        AbandonChannel(channel);
+        RaiseOsError(status, device);
+      }
     }
   }
-  // Never retried: the handle is gone whatever close reports.
-  const int result = Os().close(channel.handle);
-  const int err = errno;
+  // Never made again: the handle is gone whatever close reports.
+  const OsStatus status = Os().close(channel.handle);
   ReleaseChannel(channel);
-  if (result != 0) RaiseOsError(OsCall::Close, err, device);
+  if (status != kOsDone) RaiseOsError(status, device);
 }
 
 }  // namespace channel

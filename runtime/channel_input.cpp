@@ -1,9 +1,6 @@
 // Input channels: bytes from the 512-byte buffer, the end-of-data test, and ReadLine
 // with its line rules.
-#include <cerrno>
-
 #include "runtime/channel_internal.h"
-#include "runtime/os_layer.h"
 
 namespace quelb {
 namespace channel {
@@ -12,11 +9,10 @@ namespace {
 // Refills an empty buffer; false at the physical end (MayHaveData is then cleared
 // for good).
 bool Refill(Channel& channel) {
-  ssize_t count;
-  while ((count = Os().read(channel.handle, channel.buffer.get(), channel.bufferSize)) < 0 &&
-         errno == EINTR) {
-  }
-  if (count < 0) RaiseOsError(OsCall::ReadSeekTruncate, errno, channel.isDevice);
+  std::size_t count = 0;
+  const OsStatus status = Repeating(
+      [&] { return Os().read(channel.handle, channel.buffer.get(), channel.bufferSize, count); });
+  if (status != kOsDone) RaiseOsError(status, channel.isDevice);
   if (count == 0) {
     channel.mayHaveData = false;
     return false;

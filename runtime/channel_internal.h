@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "runtime/file_channel.h"
+#include "runtime/os_layer.h"
 #include "runtime/run_time_error.h"
 
 namespace quelb::channel {
@@ -26,10 +27,11 @@ inline constexpr int kEndOfData = -1;
 struct Channel {
   std::uint8_t number = 0;
   std::uint8_t mode = 0;
-  int handle = -1;
+  OsHandle handle = kNoHandle;
   // 0 for a file name; the named devices (never opened by the program) would be negative.
   std::int8_t deviceKind = 0;
   std::uint8_t width = kNoWrapping;
+  FileKind kind = FileKind::Disk;
   bool isDevice = false;  // a character device, or a FIFO or socket written to
   bool truncatePending = false;
   bool mayHaveData = true;
@@ -57,10 +59,8 @@ Channel* TakeSelectedChannel();
 // --- Naming (channel_name.cpp) ---
 // Applies the name rules to a disk file name (52, 64, 68 as they say).
 void CheckDiskFileName(std::string_view name);
-// The host path to open: the name as given, backslashes taken as separators.
-std::string HostPath(std::string_view name);
-// The normalised absolute host path of hostPath ("." and ".." resolved).
-std::string FullName(const std::string& hostPath);
+// The host's full path of the name, for the same-file check.
+std::string FullName(std::string_view name);
 
 // --- Input (channel_input.cpp) ---
 // The next data byte (0 to 255), or kEndOfData at the physical end or at a 1A mark
@@ -79,18 +79,19 @@ void CloseChannel(Channel& channel);
 // Closes the handle (errors ignored) and releases the record: the failure path.
 void AbandonChannel(Channel& channel);
 
-// --- Operating-system errors (os_error_table.cpp) ---
-enum class OsCall {
-  OpenInput,
-  OpenOutput,
-  CurrentDirectory,
-  Write,
-  ReadSeekTruncate,
-  Close,
-};
-// The run-time error for errno value err of call (on a character device when device).
-ErrorWord OsErrorFor(OsCall call, int err, bool device);
-// Raises it.
-[[noreturn]] void RaiseOsError(OsCall call, int err, bool device = false);
+// --- Operating-system calls ---
+// Makes the call again for as long as a signal interrupts it.
+template <typename Call>
+OsStatus Repeating(Call&& call) {
+  OsStatus status;
+  while ((status = call()) == kOsInterrupted) {
+  }
+  return status;
+}
+// Raises the error of a failed call. On a character device every refused transfer
+// is a device fault, whatever the host said.
+[[noreturn]] inline void RaiseOsError(OsStatus status, bool device = false) {
+  RaiseRunTimeError(device ? Error::DeviceIoError : status);
+}
 
 }  // namespace quelb::channel

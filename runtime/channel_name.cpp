@@ -1,13 +1,11 @@
-// File names: the rules a name handed to OpenFile must pass, the host path that is
-// opened, and FullName, the absolute host path used to find the same file opened
-// twice. The rules look only at the name as given, never at the host's own
-// directories, so the program works in any current directory.
-#include <cerrno>
-#include <filesystem>
+// File names: the rules a name handed to OpenFile must pass, and FullName, the
+// host's full path used to find the same file opened twice. The rules look only at
+// the name as given, never at the host's own directories, so the program works in
+// any current directory.
+#include <algorithm>
 #include <vector>
 
 #include "runtime/channel_internal.h"
-#include "runtime/os_layer.h"
 
 namespace quelb::channel {
 namespace {
@@ -63,15 +61,6 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return components;
 }
 
-std::string CurrentDirectory() {
-  std::vector<char> buffer(256);
-  while (Os().getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) RaiseOsError(OsCall::CurrentDirectory, errno);
-    buffer.resize(buffer.size() * 2);
-  }
-  return std::string(buffer.data());
-}
-
 }  // namespace
 
 void CheckDiskFileName(std::string_view name) {
@@ -105,18 +94,11 @@ void CheckDiskFileName(std::string_view name) {
   if (length - 1 > kMaxFullName) RaiseRunTimeError(Error::BadFileName);
 }
 
-std::string HostPath(std::string_view name) {
-  std::string path(name);
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
-
-std::string FullName(const std::string& hostPath) {
-  std::filesystem::path path(hostPath);
-  if (!path.is_absolute()) path = std::filesystem::path(CurrentDirectory()) / path;
-  return path.lexically_normal().string();
+std::string FullName(std::string_view name) {
+  std::string full;
+  const OsStatus status = Repeating([&] { return Os().fullPath(name, full); });
+  if (status != kOsDone) RaiseOsError(status);
+  return full;
 }
 
 }  // namespace quelb::channel

@@ -1,34 +1,34 @@
 // Output channels: the 512-byte buffer, its flush (which first cuts an existing file
 // when TruncatePending) and PrintLine. A write that fails loses the bytes it was
 // given and closes the channel before its error is raised; only a short count is
-// retried, since POSIX lets a write store fewer bytes for reasons other than a full
-// disk (the call that finally fails says why).
-#include <cerrno>
+// retried, since a host may let a write store fewer bytes for reasons other than a
+// full disk (the call that finally fails says why).
 #include <cstring>
 
 #include "runtime/channel_internal.h"
 #include "runtime/console.h"
-#include "runtime/os_layer.h"
 
 namespace quelb {
 namespace channel {
 namespace {
 
-[[noreturn]] void FailWrite(Channel& channel, OsCall call, int err) {
+[[noreturn]] void FailWrite(Channel& channel, OsStatus status) {
   const bool device = channel.isDevice;
   AbandonChannel(channel);
-  RaiseOsError(call, err, device);
+  RaiseOsError(status, device);
 }
 
 void WriteAll(Channel& channel, const unsigned char* bytes, std::size_t count) {
   while (count > 0) {
-    const ssize_t written = Os().write(channel.handle, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) FailWrite(channel, OsCall::Write, errno);
-    // A write that stores nothing and reports nothing would repeat for ever.
-    if (written == 0) FailWrite(channel, OsCall::Write, ENOSPC);
+    std::size_t written = 0;
+    const OsStatus status =
+        Repeating([&] { return Os().write(channel.handle, bytes, count, written); });
+    if (status != kOsDone) FailWrite(channel, status);
+    // A write that stores nothing and reports nothing would repeat for ever; a disk
+    // that takes fewer bytes than it is given is full.
+    if (written == 0) FailWrite(channel, Error::DiskFull);
     bytes += written;
-    count -= static_cast<std::size_t>(written);
+    count -= written;
   }
 }
 
@@ -68,9 +68,8 @@ void PutText(Channel& channel, std::string_view text) {
 void FlushChannel(Channel& channel) {
   if (channel.truncatePending) {
     // The first flush cuts an existing file to what this channel writes.
-    if (Os().ftruncate(channel.handle, 0) != 0) {
-      FailWrite(channel, OsCall::ReadSeekTruncate, errno);
-    }
+    const OsStatus status = Repeating([&] { return Os().truncate(channel.handle); });
+    if (status != kOsDone) FailWrite(channel, status);
     channel.truncatePending = false;
   }
   const std::uint16_t waiting = channel.position;

@@ -1,4 +1,5 @@
-// Console output: the NO87 line, the error report and the key prompt.
+// Console output: the NO87 line, the error report and the key prompt, all through
+// the console calls of the operating-system seam.
 #pragma once
 
 #include <string_view>
@@ -9,8 +10,8 @@ namespace quelb {
 // closed or broken standard output must never change how the program ends.
 void ConsoleWrite(std::string_view bytes);
 
-// True when standard input and standard output are both the console (a terminal
-// of which this process is in the foreground, so that a key can be read from it).
+// True when standard input and standard output are both the console (one from which
+// this process can read a key).
 bool BothConsole();
 
 // The key wait after an error report on the console: CR LF, the prompt, a short

@@ -1,6 +1,5 @@
 #include "runtime/termination.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,22 +47,17 @@ bool CloseAllReportingFailures() {
 
 // A non-empty NO87 value, leading blanks skipped, is printed once with CR LF.
 void PrintNo87() {
-  const char* value = std::getenv("NO87");
-  if (value == nullptr) return;
-  while (*value == ' ') ++value;
-  if (*value == '\0') return;
-  ConsoleWrite(value);
+  std::string value;
+  if (!Os().no87(value)) return;
+  const std::size_t first = value.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  ConsoleWrite(std::string_view(value).substr(first));
   ConsoleWrite("\r\n");
 }
 
 void StartUp() {
   InstallNumericEnvironment();
-  // A closed pipe on standard output must not end the program by a signal, a file
-  // size limit must arrive as a failed write, and a background job must not be
-  // stopped for writing its report to the terminal.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGTTOU, SIG_IGN);
+  Os().prepareProcess();
   SelectArithmeticFromEnvironment();
   PrintNo87();
 }

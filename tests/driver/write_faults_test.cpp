@@ -95,45 +95,43 @@ struct FaultRow {
   const char* file;
   const char* call;
   const char* mode;
-  const char* errnoName;
-  ErrorWord error;  // 0: the program copes, the run ends normally
+  ErrorWord error;  // what the failing call gives; 0: the program copes, the run ends normally
   std::vector<CodeLocation> steps;
 };
 
 const FaultRow kRows[] = {
-    {"TEMP.TXT", "open", "once", "EMFILE", Error::TooManyFiles, {Step::WriteOpen}},
-    {"TEMP.TXT", "open", "always", "EACCES", Error::PathFileAccessError, {Step::WriteOpen}},
-    {"TEMP.TXT", "ftruncate", "once", "EIO", Error::DeviceIoError, kFlushSteps},
-    {"TEMP.TXT", "ftruncate", "always", "EPERM", Error::PathFileAccessError, kFlushSteps},
-    {"TEMP.TXT", "write", "once", "ENOSPC", Error::DiskFull, kFlushSteps},
-    {"TEMP.TXT", "write", "always", "EIO", Error::DeviceIoError, kFlushSteps},
-    {"TEMP.TXT", "write", "once", "EFBIG", Error::DiskFull, kFlushSteps},
-    {"TEMP.TXT", "write", "always", "EACCES", Error::PathFileAccessError, kFlushSteps},
+    {"TEMP.TXT", "open", "once", Error::TooManyFiles, {Step::WriteOpen}},
+    {"TEMP.TXT", "open", "always", Error::PathFileAccessError, {Step::WriteOpen}},
+    {"TEMP.TXT", "truncate", "once", Error::DeviceIoError, kFlushSteps},
+    {"TEMP.TXT", "truncate", "always", Error::PathFileAccessError, kFlushSteps},
+    {"TEMP.TXT", "write", "once", Error::DiskFull, kFlushSteps},
+    {"TEMP.TXT", "write", "always", Error::DeviceIoError, kFlushSteps},
+    {"TEMP.TXT", "write", "once", Error::PermissionDenied, kFlushSteps},
+    {"TEMP.TXT", "write", "always", Error::PathFileAccessError, kFlushSteps},
     // A short count is retried: a disk that takes half of each write fills up in the
     // end, one that takes half once is no failure.
-    {"TEMP.TXT", "write", "shortalways", "-", Error::DiskFull, kFlushSteps},
-    {"TEMP.TXT", "write", "short", "-", 0, {}},
-    // An interrupted call is repeated.
-    {"TEMP.TXT", "open", "once", "EINTR", 0, {}},
-    {"TEMP.TXT", "write", "once", "EINTR", 0, {}},
-    {"VKT_TEMP.TXT", "read", "once", "EINTR", 0, {}},
-    {"TEMP.TXT", "lseek", "once", "EIO", Error::DeviceIoError, {Step::WriteClose}},
-    {"TEMP.TXT", "close", "once", "EIO", Error::DeviceIoError, {Step::WriteClose}},
-    {"TEMP.TXT", "close", "always", "ENOSPC", Error::DiskFull, {Step::WriteClose}},
-    {"VKT_TEMP.TXT", "open", "once", "EMFILE", Error::TooManyFiles, {Step::ReadOpen}},
-    {"VKT_TEMP.TXT",
-     "read",
-     "always",
-     "EIO",
-     Error::DeviceIoError,
-     {Step::ReadAtEnd, Step::ReadLine}},
+    {"TEMP.TXT", "write", "shortalways", Error::DiskFull, kFlushSteps},
+    {"TEMP.TXT", "write", "short", 0, {}},
+    // An interrupted call is made again.
+    {"TEMP.TXT", "open", "interrupted", 0, {}},
+    {"TEMP.TXT", "write", "interrupted", 0, {}},
+    {"VKT_TEMP.TXT", "read", "interrupted", 0, {}},
+    {"TEMP.TXT", "seek", "once", Error::DeviceIoError, {Step::WriteClose}},
+    {"TEMP.TXT", "close", "once", Error::DeviceIoError, {Step::WriteClose}},
+    {"TEMP.TXT", "close", "always", Error::DiskFull, {Step::WriteClose}},
+    {"VKT_TEMP.TXT", "open", "once", Error::TooManyFiles, {Step::ReadOpen}},
+    {"VKT_TEMP.TXT", "read", "always", Error::DeviceIoError, {Step::ReadAtEnd, Step::ReadLine}},
 };
 
+// The setting of the fault tool for the row's fault point n.
+std::string Setting(const FaultRow& row, long n) {
+  const bool errorMode = std::string(row.mode) == "once" || std::string(row.mode) == "always";
+  return std::string(row.file) + ':' + row.call + ':' + std::to_string(n) + ':' + row.mode + ':' +
+         std::to_string(errorMode ? row.error : 0);
+}
+
 std::string Describe(const FaultRow& row, long n, bool oldOutput) {
-  std::ostringstream out;
-  out << row.file << ':' << row.call << ':' << n << ':' << row.mode << ':' << row.errnoName
-      << (oldOutput ? " over an old TEMP.TXT" : " with no TEMP.TXT");
-  return out.str();
+  return Setting(row, n) + (oldOutput ? " over an old TEMP.TXT" : " with no TEMP.TXT");
 }
 
 bool IsReportAtOneOf(const std::string& console, ErrorWord error,
@@ -169,9 +167,7 @@ TEST(WriteFaultTest, EveryFaultPointEndsInItsErrorWithTheAcceptedBytesInTheFile)
       long n = 0;
       for (;; ++n) {
         ASSERT_LT(n, 64) << "the fault never stopped firing: " << Describe(row, n, oldOutput);
-        const std::string fault = std::string(row.file) + ':' + row.call + ':' + std::to_string(n) +
-                                  ':' + row.mode + ':' + row.errnoName;
-        const FaultRun run = RunWithFault(fault, oldOutput);
+        const FaultRun run = RunWithFault(Setting(row, n), oldOutput);
         SCOPED_TRACE(Describe(row, n, oldOutput));
         EXPECT_EQ(run.result.termSignal, 0);
         EXPECT_EQ(run.result.standardError, "");

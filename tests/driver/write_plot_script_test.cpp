@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "driver/program_steps.h"
 #include "geometry/segment_table.h"
-#include "runtime/os_layer.h"
 #include "support/channel_fixture.h"
+#include "support/faulty_os.h"
 
 namespace quelb {
 namespace {
@@ -29,11 +27,6 @@ class WritePlotScriptTest : public testing::ChannelTest {
     segmentTable.count = 20;
   }
 };
-
-ssize_t DiskFull(int, const void*, std::size_t) {
-  errno = ENOSPC;
-  return -1;
-}
 
 TEST_F(WritePlotScriptTest, LongEntriesFillTheWholeScript) {
   FillWithLongEntries();
@@ -57,7 +50,10 @@ TEST_F(WritePlotScriptTest, FullDiskReportsTheStepUnderWay) {
   for (const auto& row : rows) {
     ResetSegmentTable();
     if (row.longEntries) FillWithLongEntries();
-    Os().write = DiskFull;
+    testing::FaultyOs diskFull({.calls = testing::FaultWrite,
+                                .after = 0,
+                                .always = true,
+                                .error = Error::DiskFull});
     try {
       WritePlotScript();
       ADD_FAILURE() << "no error";
@@ -65,7 +61,6 @@ TEST_F(WritePlotScriptTest, FullDiskReportsTheStepUnderWay) {
       EXPECT_EQ(error.word(), Error::DiskFull);
       EXPECT_EQ(error.where(), row.step) << row.longEntries;
     }
-    Os() = RealOs();
     CloseAllFiles();
   }
 }

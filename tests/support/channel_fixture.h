@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -42,6 +41,15 @@ class ChannelTest : public ::testing::Test {
  private:
   std::filesystem::path saved_;
 };
+
+// The host's null device: a character device that takes every byte.
+inline std::string NullDeviceName() {
+#ifdef _WIN32
+  return "NUL";
+#else
+  return "/dev/null";
+#endif
+}
 
 inline std::int16_t Open(const std::string& name, std::uint16_t mode) {
   const std::int16_t number = NextFreeFileNumber();

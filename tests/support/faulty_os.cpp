@@ -1,0 +1,171 @@
+#include "support/faulty_os.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace quelb::testing {
+namespace {
+
+FaultyOs* installed = nullptr;
+
+bool Exists(std::string_view name) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(std::string(name)), error);
+}
+
+}  // namespace
+
+bool NamesFile(std::string_view name, const std::string& file) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return (slash == std::string_view::npos ? name : name.substr(slash + 1)) == file;
+}
+
+bool FaultyOs::Fails(FaultCall call, bool onTarget) {
+  if (!onTarget || (plan_.calls & call) == 0 || plan_.after < 0) return false;
+  if (repeatDue_) {
+    repeatDue_ = false;
+    return false;
+  }
+  const long index = counted_++;
+  if (index < plan_.after || (index > plan_.after && !plan_.always)) return false;
+  journal_.fired = true;
+  return true;
+}
+
+struct FaultyOs::Calls {
+  static FaultyOs& Os() { return *installed; }
+
+  // The failure of a failing call, and the journal's note of an error fault.
+  static OsStatus Failure() {
+    FaultyOs& os = Os();
+    if (os.plan_.kind == FaultKind::Interrupted) {
+      os.repeatDue_ = true;
+      return kOsInterrupted;
+    }
+    os.errorFired_ = true;
+    return os.plan_.error;
+  }
+
+  static OsStatus Open(bool input, std::string_view name, OsFile& file) {
+    FaultyOs& os = Os();
+    const bool target = os.plan_.file.empty() || NamesFile(name, os.plan_.file);
+    if (os.Fails(FaultOpen, target)) return Failure();
+    const bool existed = input || Exists(name);
+    const OsStatus status =
+        input ? os.below_.openInput(name, file) : os.below_.openOutput(name, file);
+    if (status != kOsDone) return status;
+    os.open_.insert(file.handle);
+    os.closed_.erase(file.handle);
+    if (target) {
+      os.targets_.insert(file.handle);
+      if (!existed) os.journal_.cut = true;
+    }
+    return status;
+  }
+  static OsStatus OpenInput(std::string_view name, OsFile& file) { return Open(true, name, file); }
+  static OsStatus OpenOutput(std::string_view name, OsFile& file) {
+    return Open(false, name, file);
+  }
+
+  static OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
+    FaultyOs& os = Os();
+    if (os.Fails(FaultRead, os.IsTarget(handle))) return Failure();
+    return os.below_.read(handle, buffer, count, got);
+  }
+
+  static OsStatus Write(OsHandle handle, const void* bytes, std::size_t count,
+                        std::size_t& written) {
+    FaultyOs& os = Os();
+    const bool target = os.IsTarget(handle);
+    if (os.plan_.maxChunk > 0 && count > os.plan_.maxChunk) count = os.plan_.maxChunk;
+    if (os.Fails(FaultWrite, target)) {
+      const FaultKind kind = os.plan_.kind;
+      if (kind == FaultKind::Nothing) {
+        written = 0;
+        return kOsDone;
+      }
+      const bool shortNow = kind == FaultKind::Short ||
+                            (kind == FaultKind::ShortThenError && !os.errorFired_ &&
+                             !os.shortDone_);
+      if (!shortNow) return Failure();
+      os.shortDone_ = true;
+      count /= 2;
+    }
+    const OsStatus status = os.below_.write(handle, bytes, count, written);
+    if (target && status == kOsDone && written > 0) {
+      os.journal_.written.append(static_cast<const char*>(bytes), written);
+      if (os.errorFired_) ++os.journal_.changedAfter;
+    }
+    return status;
+  }
+
+  static OsStatus SeekToEnd(OsHandle handle) {
+    FaultyOs& os = Os();
+    if (os.Fails(FaultSeek, os.IsTarget(handle))) return Failure();
+    return os.below_.seekToEnd(handle);
+  }
+
+  static OsStatus Truncate(OsHandle handle) {
+    FaultyOs& os = Os();
+    const bool target = os.IsTarget(handle);
+    if (os.Fails(FaultTruncate, target)) return Failure();
+    const OsStatus status = os.below_.truncate(handle);
+    if (target && status == kOsDone) {
+      os.journal_.cut = true;
+      os.journal_.written.clear();
+      if (os.errorFired_) ++os.journal_.changedAfter;
+    }
+    return status;
+  }
+
+  // A failing close still releases the handle, as a host's close does.
+  static OsStatus Close(OsHandle handle) {
+    FaultyOs& os = Os();
+    if (os.closed_.count(handle) != 0) ++os.journal_.reclosed;
+    const bool fails = os.Fails(FaultClose, os.IsTarget(handle));
+    const OsStatus status = os.below_.close(handle);
+    if (os.open_.erase(handle) != 0) os.closed_.insert(handle);
+    os.targets_.erase(handle);
+    if (fails && os.plan_.kind != FaultKind::Interrupted) return Failure();
+    return status;
+  }
+
+  static OsStatus FullPath(std::string_view name, std::string& full) {
+    FaultyOs& os = Os();
+    const bool target = os.plan_.file.empty() || NamesFile(name, os.plan_.file);
+    if (os.Fails(FaultFullPath, target)) return Failure();
+    return os.below_.fullPath(name, full);
+  }
+};
+
+FaultyOs::FaultyOs(const FaultPlan& plan) : below_(quelb::Os()) {
+  if (installed != nullptr) throw std::logic_error("one FaultyOs at a time");
+  installed = this;
+  Arm(plan);
+  OsLayer& os = quelb::Os();
+  os.openInput = Calls::OpenInput;
+  os.openOutput = Calls::OpenOutput;
+  os.read = Calls::Read;
+  os.write = Calls::Write;
+  os.seekToEnd = Calls::SeekToEnd;
+  os.truncate = Calls::Truncate;
+  os.close = Calls::Close;
+  os.fullPath = Calls::FullPath;
+}
+
+FaultyOs::~FaultyOs() {
+  quelb::Os() = below_;
+  installed = nullptr;
+}
+
+void FaultyOs::Arm(const FaultPlan& plan) {
+  plan_ = plan;
+  journal_ = {};
+  counted_ = 0;
+  errorFired_ = false;
+  shortDone_ = false;
+  repeatDue_ = false;
+}
+
+}  // namespace quelb::testing
