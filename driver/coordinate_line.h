@@ -17,4 +17,16 @@ bool IsCoordinateLine(const TextString& line);
 // call names its own step of the reading phase.
 Segment ParseCoordinateLine(const TextString& line);
 
+// The four fields of a coordinate line as cut, each with the blank in front of its
+// number, and their values in single precision, in the order of the line (before
+// the endpoints are ordered). Raises as ParseCoordinateLine does, at the same steps.
+struct CoordinateFields {
+  TextString text[4];
+  float value[4] = {};
+};
+CoordinateFields CutCoordinateLine(const TextString& line);
+
+// The segment of the fields: endpoints ordered so that x1 <= x2.
+Segment OrderedSegment(const CoordinateFields& fields);
+
 }  // namespace quelb

@@ -1,6 +1,7 @@
 #include "driver/read_segment_file.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "driver/coordinate_line.h"
 #include "driver/program_steps.h"
@@ -30,9 +31,13 @@ void StoreCoordinateLine(const TextString& line) {
 // "VKT_TEMP.TXT" on the lowest free channel; the end is tested before every read, so
 // an empty file gives no line. Lines that do not start with a blank are skipped.
 void ReadSegmentFile() {
+  ReadSegmentFile(TextString("VKT_TEMP.TXT"), nullptr);
+}
+
+void ReadSegmentFile(TextString name, ReadingObserver* observer) {
   TextString fileName;
   SetProgramStep(Step::ReadAssignName);
-  AssignText(TextString("VKT_TEMP.TXT"), fileName);
+  AssignText(std::move(name), fileName);
   SetProgramStep(Step::ReadNextFreeNumber);
   const std::int16_t free = NextFreeFileNumber();
   SetProgramStep(Step::ReadChannelToReal);
@@ -48,6 +53,7 @@ void ReadSegmentFile() {
     SelectInputChannel(Integer(Real(channel)));
     SetProgramStep(Step::ReadLine);
     ReadLine(TextString(), line, 0, 1);
+    if (observer != nullptr) observer->LineRead(Integer(Real(channel)), line);
     if (IsCoordinateLine(line)) StoreCoordinateLine(line);
   }
 

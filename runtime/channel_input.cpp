@@ -17,6 +17,7 @@ bool Refill(Channel& channel) {
     channel.mayHaveData = false;
     return false;
   }
+  channel.before += channel.fill;
   channel.fill = static_cast<std::uint16_t>(count);
   channel.position = 0;
   return true;
@@ -114,6 +115,12 @@ std::int16_t AtEndOfFile(std::int16_t number) {
   if (ReadByte(channel) == kEndOfData) return -1;
   UnreadByte(channel);
   return 0;
+}
+
+std::uint64_t InputPosition(std::int16_t number) {
+  using namespace channel;
+  const Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::BadFileMode);
+  return channel.before + channel.position;
 }
 
 void SelectInputChannel(std::int16_t number) {

@@ -38,6 +38,7 @@ struct Channel {
   std::uint16_t bufferSize = kDefaultBufferSize;
   std::uint16_t fill = 0;      // input: valid bytes in the buffer
   std::uint16_t position = 0;  // input: next byte to deliver; output: bytes waiting
+  std::uint64_t before = 0;    // input: bytes of the file before the buffer's first
   std::unique_ptr<unsigned char[]> buffer;
   std::string fullName;  // normalised absolute host path, for the same-file check
 };

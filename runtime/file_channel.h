@@ -27,11 +27,16 @@ void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLe
 // -1 when no further byte can be read from the input channel, 0 otherwise.
 std::int16_t AtEndOfFile(std::int16_t number);
 
+// Where the next byte that the input channel delivers stands in its file, counted
+// from 0: after an end-of-file mark the mark's own position, at the physical end the
+// file's length. The program never asks; tools use it to say where a line came from.
+std::uint64_t InputPosition(std::int16_t number);
+
 // Chooses the channel of the one ReadLine that follows.
 void SelectInputChannel(std::int16_t number);
 
-// Reads one line from the selected channel into target (prompt and options are
-// those of the original interface; the program passes "", 0 and 1).
+// Reads one line from the selected channel into target (the prompt is not shown
+// and the option words change nothing; the program passes "", 0 and 1).
 void ReadLine(const TextString& prompt, TextString& target, std::uint16_t option1,
               std::uint16_t option2);
 

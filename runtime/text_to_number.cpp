@@ -1,5 +1,7 @@
 #include "runtime/text_to_number.h"
 
+#include <algorithm>
+
 #include "runtime/text_to_number_steps.h"
 
 namespace quelb {
@@ -60,6 +62,24 @@ double RadixNumber(std::string_view text, std::size_t start) {
 }
 
 }  // namespace
+
+std::size_t NumberTextLength(const TextString& text) {
+  const std::string_view bytes = text.view();
+  std::size_t start = 0;
+  while (start < bytes.size() && IsLeadingSpace(bytes[start])) ++start;
+  int mark;
+  std::size_t markAt;
+  if (start < bytes.size() && bytes[start] == '&') {
+    const RadixReading reading = ScanRadix(bytes, start);
+    mark = reading.mark;
+    markAt = reading.markAt;
+  } else {
+    const DecimalReading reading = ScanDecimal(bytes, start);
+    mark = reading.mark;
+    markAt = reading.markAt;
+  }
+  return std::min(bytes.size(), IsTypeMark(mark) ? markAt + 1 : markAt);
+}
 
 double TextToNumber(const TextString& text) {
   const std::string_view bytes = text.view();

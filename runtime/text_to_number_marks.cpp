@@ -26,6 +26,10 @@ bool TakeTypeMark(int mark, const MarkFacts& facts) {
   return true;
 }
 
+bool IsTypeMark(int byte) {
+  return byte == '!' || byte == '#' || byte == '%' || byte == '&' || byte == '@';
+}
+
 bool FitsCurrency(double value) {
   // value x 10^4 in -2^63 .. 2^63 - 1. Near the ends a double is a multiple of 1/8,
   // so the one rounding of the extended product cannot carry it across 2^63.

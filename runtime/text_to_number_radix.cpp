@@ -51,6 +51,7 @@ RadixReading ScanRadix(std::string_view text, std::size_t start) {
   }
   reading.value = static_cast<std::uint32_t>(value);
   reading.mark = byteAt(pos);
+  reading.markAt = pos;
   return reading;
 }
 

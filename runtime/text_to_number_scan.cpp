@@ -28,6 +28,8 @@ class DecimalCursor {
     Peek();
     return pos_ < text_.size() ? Byte(pos_) : kNoByte;
   }
+  // Where MarkByte's character stands (after the blanks passed over).
+  std::size_t MarkPosition() const { return pos_; }
 
  private:
   static bool IsIgnored(int byte) {
@@ -121,6 +123,7 @@ DecimalReading ScanDecimal(std::string_view text, std::size_t start) {
   ScanMantissa(cursor, reading);
   ScanExponent(cursor, reading);
   reading.mark = cursor.MarkByte();
+  reading.markAt = cursor.MarkPosition();
   return reading;
 }
 

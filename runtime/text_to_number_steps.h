@@ -40,6 +40,7 @@ struct DecimalReading {
   int mantissaExponent = 0;    // q: the number is M x 10^q, apart from dropped digits
   int explicitExponent = 0;    // X: -32767 to 32767
   int mark = kNoByte;          // the character right after the number
+  std::size_t markAt = 0;      // its position in the text
 };
 
 // Reads the decimal form that starts at text[start] (leading blanks already skipped).
@@ -93,6 +94,7 @@ struct RadixReading {
   bool tooLarge = false;  // the digits' value no longer fits in 32 bits
   std::uint32_t value = 0;
   int mark = kNoByte;
+  std::size_t markAt = 0;  // the position of mark in the text
 };
 
 // Reads the radix form whose "&" is text[start].
@@ -118,5 +120,8 @@ bool TakeTypeMark(int mark, const MarkFacts& facts);
 // The "@" test of a decimal number without exponent part and with at most four digits
 // after the point: value x 10^4 in the signed 64-bit range.
 bool FitsCurrency(double value);
+
+// One of the type marks that TakeTypeMark takes.
+bool IsTypeMark(int byte);
 
 }  // namespace quelb::text_number

@@ -1,16 +1,11 @@
 #include "svg/read_plot_script.h"
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "check/directory_visit.h"
 #include "driver/coordinate_line.h"
 #include "runtime/file_channel.h"
 #include "svg/colour_line.h"
@@ -18,62 +13,6 @@
 
 namespace quelb::svg {
 namespace {
-
-// Enters a directory for the time of one reading and returns to where it was.
-#if defined(_WIN32)
-// Windows keeps the current directory by name only.
-class DirectoryVisit {
- public:
-  explicit DirectoryVisit(const std::filesystem::path& directory) {
-    if (directory.empty()) return;
-    std::error_code error;
-    home_ = std::filesystem::current_path(error);
-    if (error) RaiseRunTimeError(Error::PathNotFound);
-    std::filesystem::current_path(directory, error);
-    if (error) {
-      home_.clear();
-      RaiseRunTimeError(error == std::errc::permission_denied ? Error::PathFileAccessError
-                                                              : Error::PathNotFound);
-    }
-  }
-  ~DirectoryVisit() {
-    std::error_code ignored;
-    if (!home_.empty()) std::filesystem::current_path(home_, ignored);
-  }
-  DirectoryVisit(const DirectoryVisit&) = delete;
-  DirectoryVisit& operator=(const DirectoryVisit&) = delete;
-
- private:
-  std::filesystem::path home_;
-};
-#else
-// POSIX keeps a handle on the directory, which finds it again even when it was
-// renamed meanwhile.
-class DirectoryVisit {
- public:
-  explicit DirectoryVisit(const std::filesystem::path& directory) {
-    if (directory.empty()) return;
-    home_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (home_ < 0) RaiseRunTimeError(Error::PathNotFound);
-    if (::chdir(directory.c_str()) != 0) {
-      const int error = errno;
-      ::close(home_);
-      home_ = -1;
-      RaiseRunTimeError(error == EACCES ? Error::PathFileAccessError : Error::PathNotFound);
-    }
-  }
-  ~DirectoryVisit() {
-    if (home_ < 0) return;
-    [[maybe_unused]] const int ignored = ::fchdir(home_);
-    ::close(home_);
-  }
-  DirectoryVisit(const DirectoryVisit&) = delete;
-  DirectoryVisit& operator=(const DirectoryVisit&) = delete;
-
- private:
-  int home_ = -1;
-};
-#endif
 
 void CloseEveryChannel() {
   for (;;) {

@@ -1,0 +1,27 @@
+// Entering the directory of a file for the time of one reading.
+#pragma once
+
+#include <filesystem>
+
+namespace quelb {
+
+// Enters directory (nothing for an empty one) and returns to where it was when the
+// object goes, so that a file is opened by its own name and the channels' name
+// rules apply to that name only, never to the directories on the way. Raises 76
+// "Path not found" when the directory cannot be entered, 75 "Path/File access
+// error" when entering it is refused.
+class DirectoryVisit {
+ public:
+  explicit DirectoryVisit(const std::filesystem::path& directory);
+  ~DirectoryVisit();
+  DirectoryVisit(const DirectoryVisit&) = delete;
+  DirectoryVisit& operator=(const DirectoryVisit&) = delete;
+
+ private:
+  // POSIX keeps a handle on the directory, which finds it again even when it was
+  // renamed meanwhile; Windows keeps the current directory by name only.
+  int home_ = -1;
+  std::filesystem::path homeName_;
+};
+
+}  // namespace quelb

@@ -1,0 +1,84 @@
+#include "check/quelb_run.h"
+
+#include <filesystem>
+
+#include "check/directory_visit.h"
+#include "driver/program_steps.h"
+#include "driver/read_segment_file.h"
+#include "geometry/split_all.h"
+#include "runtime/file_channel.h"
+
+namespace quelb::check {
+namespace {
+
+class LineLog : public ReadingObserver {
+ public:
+  explicit LineLog(QuelbRun& run) : run_(run) {}
+  void LineRead(std::int16_t channel, const TextString& line) override {
+    LineRecord record;
+    record.start = run_.lines.empty() ? 0 : run_.lines.back().end;
+    record.end = InputPosition(channel);
+    record.text = std::string(line.view());
+    run_.lines.push_back(std::move(record));
+    run_.endPosition = run_.lines.back().end;
+  }
+
+ private:
+  QuelbRun& run_;
+};
+
+void CloseEveryChannel() {
+  for (;;) {
+    try {
+      CloseAllFiles();
+      return;
+    } catch (const RunTimeError&) {
+      // The failing channel is already released; close the rest.
+    }
+  }
+}
+
+// A failure at these steps belongs to the line just read; at the others (the end
+// test, selecting, reading) to the line being read.
+bool WhileHandlingALine(CodeLocation step) {
+  return step.offset >= Step::ReadLeftPart.offset && step.offset <= Step::ReadStoreEntry.offset;
+}
+
+}  // namespace
+
+QuelbRun RunQuelbOn(const std::string& path) {
+  QuelbRun run;
+  ResetSegmentTable();
+  try {
+    const std::filesystem::path file(path);
+    // A directory that cannot be entered reports as the opening would.
+    SetProgramStep(Step::ReadOpen);
+    DirectoryVisit visit(file.parent_path());
+    LineLog log(run);
+    run.errorPhase = Phase::Reading;
+    ReadSegmentFile(TextString(file.filename().string()), &log);
+    run.coordinateLines = segmentTable.count;
+    run.errorPhase = Phase::Splitting;
+    SetProgramStep(Step::SplitAll);
+    SplitAll();
+    for (int i = 1; i <= segmentTable.count; ++i) run.pieces.push_back(segmentTable.Entry(i));
+  } catch (const RunTimeError& error) {
+    CloseEveryChannel();
+    run.error = error;
+    const CodeLocation step = error.where();
+    if (run.errorPhase == Phase::Reading) {
+      run.coordinateLines = segmentTable.count;
+      if (step.offset <= Step::ReadOpen.offset) run.errorPhase = Phase::Opening;
+      run.failedLine = WhileHandlingALine(step) && !run.lines.empty() ? run.lines.size() - 1
+                                                                       : run.lines.size();
+      // A coordinate line is counted before it is cut, so a line that fails is in
+      // the count without being stored.
+      if (step.offset >= Step::ReadFind1.offset && step.offset <= Step::ReadStoreEntry.offset) {
+        --run.coordinateLines;
+      }
+    }
+  }
+  return run;
+}
+
+}  // namespace quelb::check

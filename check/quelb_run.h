@@ -1,0 +1,43 @@
+// What quelb does with a plot script, up to the point where it would write
+// TEMP.TXT: its own reading phase and splitting pass run on the file, with a record
+// of every line it read. Nothing is written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/segment_table.h"
+#include "runtime/run_time_error.h"
+
+namespace quelb::check {
+
+// One line as quelb's reading delivered it, and the bytes of the file it came from.
+struct LineRecord {
+  std::uint64_t start = 0;  // offset of its first byte in the file
+  std::uint64_t end = 0;    // offset after its line end (or where the data ended)
+  std::string text;         // the line as delivered (zero bytes dropped, no line end)
+};
+
+enum class Phase { Opening, Reading, Splitting };
+
+struct QuelbRun {
+  std::vector<LineRecord> lines;
+  // Where the reading stopped: the position of an end-of-file mark, or the length.
+  std::uint64_t endPosition = 0;
+  int coordinateLines = 0;  // segments stored by the reading phase
+  std::optional<RunTimeError> error;
+  Phase errorPhase = Phase::Opening;
+  // The line that was being handled when the reading failed, an index into lines;
+  // lines.size() when the failure came while a further line was read.
+  std::size_t failedLine = 0;
+  std::vector<Segment> pieces;  // the table after the cut, when it completed
+};
+
+// Runs the reading phase on the file at path (from inside its directory, by its own
+// name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, on the program's
+// one segment table, which it resets first. No channel is left open.
+QuelbRun RunQuelbOn(const std::string& path);
+
+}  // namespace quelb::check

@@ -1,0 +1,47 @@
+// Small plot scripts, each showing one thing quelb-check reports, shared by the
+// findings test and the test that holds quelb-check's summary against quelb itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quelb::check::testing {
+
+struct CheckFixture {
+  const char* name;
+  std::string input;     // the bytes of VKT_TEMP.TXT
+  std::string expected;  // quelb-check's whole standard output
+  int status;
+};
+
+// n coordinate lines, each a horizontal segment of its own height: nothing crosses.
+inline std::string HorizontalLines(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    text += " 0 ";
+    text += std::to_string(k);
+    text += " 1 ";
+    text += std::to_string(k);
+    text += "\r\n";
+  }
+  return text;
+}
+
+// n horizontal and n vertical segments crossing in an n by n grid: the cut makes
+// 2n + 2n^2 pieces.
+inline std::string Grid(int n) {
+  std::string text;
+  const std::string end = std::to_string(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    const std::string at = std::to_string(k);
+    // Blank, 0, blank, k, blank, n + 1, blank, k; then blank, k, blank, 0, blank, k,
+    // blank, n + 1.
+    text.append(" 0 ").append(at).append(" ").append(end).append(" ").append(at).append("\r\n");
+    text.append(" ").append(at).append(" 0 ").append(at).append(" ").append(end).append("\r\n");
+  }
+  return text;
+}
+
+const std::vector<CheckFixture>& CheckFixtures();
+
+}  // namespace quelb::check::testing
