@@ -47,7 +47,10 @@ std::vector<Finding> FindingsOf(const QuelbRun& run, const std::optional<std::st
 
 std::string FindingLine(const std::string& file, const Finding& finding) {
   std::string line = file;
-  if (finding.line > 0) line += ":" + std::to_string(finding.line);
+  if (finding.line > 0) {
+    line += ':';
+    line += std::to_string(finding.line);
+  }
   line += finding.severity == Severity::Error ? ": error: " : ": warning: ";
   return line + finding.text;
 }
