@@ -26,6 +26,9 @@ SegmentTable TableOf(const std::vector<Segment>& segments) {
   return table;
 }
 
+// The pass works on this copy, outside the stack.
+SegmentTable work;
+
 // 38 horizontal and 38 vertical lines, each cut by all of the others: 2964 entries.
 SegmentTable Grid() {
   std::vector<Segment> lines;
@@ -36,13 +39,13 @@ SegmentTable Grid() {
 
 // The count the pass ends with, or 0 when it ends in a run-time error.
 int FinalCount(const SegmentTable& table) {
-  segmentTable = table;
+  work = table;
   try {
-    SplitAll();
+    SplitAll(work);
   } catch (const RunTimeError&) {
     return 0;
   }
-  return segmentTable.count;
+  return work.count;
 }
 
 // The longest prefix of the drawing whose pass ends without an error, in at most 3000
@@ -85,13 +88,13 @@ SegmentTable Fan() {
 
 template <typename Pass>
 void RunPass(benchmark::State& state, const SegmentTable& table, Pass pass) {
-  segmentTable = table;
-  const std::int64_t pairs = testing::PlainSplitPass();
-  const int finalCount = segmentTable.count;
+  work = table;
+  const std::int64_t pairs = testing::PlainSplitPass(work);
+  const int finalCount = work.count;
   for (auto _ : state) {
-    segmentTable = table;
-    pass();
-    benchmark::DoNotOptimize(segmentTable.count);
+    work = table;
+    pass(work);
+    benchmark::DoNotOptimize(work.count);
   }
   state.counters["entries"] = finalCount;
   state.counters["pairs"] = double(pairs);
@@ -112,7 +115,7 @@ std::string ArithmeticName() {
 
 void BM_SplitAll(benchmark::State& state) {
   state.SetLabel(std::string(kNames[state.range(0)]) + ", " + ArithmeticName());
-  RunPass(state, Table(int(state.range(0))), [] { SplitAll(); });
+  RunPass(state, Table(int(state.range(0))), [](SegmentTable& t) { SplitAll(t); });
 }
 
 // The same pass in the software arithmetic, whatever NO87 says.
@@ -121,13 +124,13 @@ void BM_SplitAllSoftware(benchmark::State& state) {
   const SegmentTable& table = Table(int(state.range(0)));
   SelectArithmetic(Arithmetic::Software);
   state.SetLabel(std::string(kNames[state.range(0)]) + ", " + ArithmeticName());
-  RunPass(state, table, [] { SplitAll(); });
+  RunPass(state, table, [](SegmentTable& t) { SplitAll(t); });
   SelectArithmetic(before);
 }
 
 void BM_PlainPass(benchmark::State& state) {
   state.SetLabel(kNames[state.range(0)]);
-  RunPass(state, Table(int(state.range(0))), [] { testing::PlainSplitPass(); });
+  RunPass(state, Table(int(state.range(0))), [](SegmentTable& t) { testing::PlainSplitPass(t); });
 }
 
 BENCHMARK(BM_SplitAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

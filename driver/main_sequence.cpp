@@ -14,7 +14,7 @@ void MainSequence() {
   ReadSegmentFile();
   // Every failure inside the pass reports the pass as a whole.
   SetProgramStep(Step::SplitAll);
-  SplitAll();
+  SplitAll(segmentTable);
   WritePlotScript();
   SetProgramStep(Step::EndProgram);
   EndProgram();

@@ -61,7 +61,6 @@ Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardwa
                             .error = fault.error});
   // As in a fresh process: every table entry zero.
   ResetSegmentTable();
-  workPair = {};
   Outcome outcome;
   try {
     RunProgram(MainSequence);

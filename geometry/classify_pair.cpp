@@ -2,7 +2,6 @@
 
 #include "geometry/intersect_point.h"
 #include "geometry/real_order.h"
-#include "geometry/segment_table.h"
 #include "geometry/test_intersect.h"
 
 namespace quelb {
@@ -19,36 +18,23 @@ bool ShareAnEndpoint(const Segment& a, const Segment& b) {
 }
 
 template <typename Real>
-void ClassifyPairIn() {
-  const Segment& a = workPair.a;
-  const Segment& b = workPair.b;
+PairClassification ClassifyPairIn(const Segment& a, const Segment& b) {
   // The intersection test comes first, so two horizontal segments that meet end to end
   // are Apart, not SharedEnd.
-  TestIntersect();
-  if (workPair.hit == 0) {
-    workPair.kind = Apart;
-    return;
-  }
-  if (ShareAnEndpoint<Real>(a, b)) {
-    workPair.kind = SharedEnd;
-    return;
-  }
-  IntersectPoint();
+  if (!TestIntersectIn<Real>(a, b)) return {Apart, {}};
+  if (ShareAnEndpoint<Real>(a, b)) return {SharedEnd, {}};
+  const CrossingPoint p = IntersectPointIn<Real>(a, b);
   // Exact comparisons of the rounded crossing point: a point that misses an endpoint
   // only by rounding counts as lying inside the segment.
-  if (IsEndOf<Real>(b, workPair.crossX, workPair.crossY)) {
-    workPair.kind = SplitA;
-  } else if (IsEndOf<Real>(a, workPair.crossX, workPair.crossY)) {
-    workPair.kind = SplitB;
-  } else {
-    workPair.kind = SplitBoth;
-  }
+  if (IsEndOf<Real>(b, p.crossX, p.crossY)) return {SplitA, p};
+  if (IsEndOf<Real>(a, p.crossX, p.crossY)) return {SplitB, p};
+  return {SplitBoth, p};
 }
 
 }  // namespace
 
-void ClassifyPair() {
-  WithActiveArithmetic([]<typename Real>() { ClassifyPairIn<Real>(); });
+PairClassification ClassifyPair(const Segment& a, const Segment& b) {
+  return WithActiveArithmetic([&]<typename Real>() { return ClassifyPairIn<Real>(a, b); });
 }
 
 }  // namespace quelb

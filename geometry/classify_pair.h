@@ -1,11 +1,19 @@
-// What the splitting pass does with the two segments of the working pair.
+// What the splitting pass does with a pair of segments.
 #pragma once
+
+#include "geometry/segment_table.h"
 
 namespace quelb {
 
-// Runs TestIntersect and, for a pair that may cross away from a shared endpoint,
-// IntersectPoint; stores the decision in workPair.kind. For Apart and SharedEnd the
-// crossing point is left as it was.
-void ClassifyPair();
+// The decision for a pair, and for SplitA, SplitB and SplitBoth the point to cut at.
+struct PairClassification {
+  PairKind kind = Apart;
+  CrossingPoint cross;  // set only when the pair is cut
+};
+
+// Runs the intersection test on a and b and, for a pair that may cross away from a
+// shared endpoint, computes the crossing point; a fault of that computation raises
+// its run-time error. The arithmetic is picked once for the whole classification.
+PairClassification ClassifyPair(const Segment& a, const Segment& b);
 
 }  // namespace quelb

@@ -196,19 +196,6 @@ int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const 
   }
 }
 
-// The rest of the skipped pairs share an endpoint P. The side value of P against the
-// other segment's line is exactly zero: for P = a1 both products have a factor
-// a1 - P = 0, and for P = a2 the two products are x * y and (-y) * x of the same
-// rounded differences, which cancel exactly. So both side products are 0, the boxes
-// touch at P, and the intersection test lets the pair through to SharedEnd.
-PairKind PairFilter::SkippedKind(int i, int j) const {
-  const Query a = QueryFor(c_, i);
-  if (!BoxesTouch(a, c_, j)) return Apart;
-  if (a.horizontal && c_.y1[j] == c_.y2[j]) return Apart;
-  if (a.vertical && c_.x1[j] == c_.x2[j]) return Apart;
-  return SharedEnd;
-}
-
 FilterScan PairFilter::Fastest() {
   return Available().back();
 }

@@ -29,11 +29,6 @@ class PairFilter {
   int NextCandidate(int i, int from, int last) const { return NextCandidate(i, from, last, scan_); }
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
 
-  // The kind that ClassifyPair gives a pair that NextCandidate skips: Apart when the
-  // boxes are apart or both segments are horizontal or both vertical, else SharedEnd.
-  // Both entries must be current.
-  PairKind SkippedKind(int i, int j) const;
-
   // The fastest scan this processor runs, and every scan it runs (for tests).
   static FilterScan Fastest();
   static std::vector<FilterScan> Available();

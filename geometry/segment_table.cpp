@@ -3,11 +3,9 @@
 namespace quelb {
 
 SegmentTable segmentTable;
-WorkPair workPair;
 
 void ResetSegmentTable() {
   segmentTable = SegmentTable{};
-  workPair = WorkPair{};
 }
 
 }  // namespace quelb

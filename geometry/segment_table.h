@@ -1,4 +1,5 @@
-// The program's only store of segments, and the pair of segments under test.
+// The program's only store of segments, and what the splitting operations tell each
+// other about a pair of them.
 #pragma once
 
 #include <cstdint>
@@ -40,18 +41,15 @@ enum PairKind : std::int16_t {
   SplitBoth = 4,  // the segments cross inside both
 };
 
-struct WorkPair {
-  Segment a;
-  Segment b;
+// Where the lines through two segments cross, each coordinate rounded to single
+// precision as it is stored.
+struct CrossingPoint {
   float crossX = 0;
   float crossY = 0;
-  PairKind kind = Apart;
-  std::int16_t hit = 0;
 };
 
-// The one instance of each, for the whole run.
+// The one table of the run: the reader fills it, the pass cuts it, the writer prints it.
 extern SegmentTable segmentTable;
-extern WorkPair workPair;
 
 // Back to the state at program start: all zeros, count 0 (for tests).
 void ResetSegmentTable();

@@ -1,22 +1,20 @@
 #include "geometry/split_segment.h"
 
-#include "geometry/segment_table.h"
 #include "runtime/run_time_error.h"
 
 namespace quelb {
 
-void SplitSegment(int s) {
-  SegmentTable& table = segmentTable;
+void SplitSegment(SegmentTable& table, int s, CrossingPoint p) {
   if (table.count == SegmentTable::kCapacity) RaiseRunTimeError(Error::SubscriptOutOfRange);
   // count first: an entry above count is never written.
   table.count = static_cast<std::int16_t>(table.count + 1);
   const int m = table.count;
   table.x2[m] = table.x2[s];
   table.y2[m] = table.y2[s];
-  table.x1[m] = workPair.crossX;
-  table.y1[m] = workPair.crossY;
-  table.x2[s] = workPair.crossX;
-  table.y2[s] = workPair.crossY;
+  table.x1[m] = p.crossX;
+  table.y1[m] = p.crossY;
+  table.x2[s] = p.crossX;
+  table.y2[s] = p.crossY;
 }
 
 }  // namespace quelb

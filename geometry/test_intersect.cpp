@@ -1,63 +1,9 @@
 #include "geometry/test_intersect.h"
 
-#include "geometry/real_order.h"
-#include "geometry/segment_table.h"
-
 namespace quelb {
-namespace {
 
-// One axis of the box test: the extents [a1, a2] and [b1, b2] (either order) are apart
-// when the larger of a1, a2 is less than both b values, or the smaller greater than
-// both. Extents that only touch are not apart.
-template <typename Real>
-bool ExtentsApart(float a1, float a2, float b1, float b2) {
-  const bool aDescends = !IsLess<Real>(a1, a2);
-  const float larger = aDescends ? a1 : a2;
-  const float smaller = aDescends ? a2 : a1;
-  if (IsLess<Real>(larger, b1) && IsLess<Real>(larger, b2)) return true;
-  return IsGreater<Real>(smaller, b1) && IsGreater<Real>(smaller, b2);
-}
-
-// Which side of the line through (x1, y1)-(x2, y2) the point (px, py) lies on, by the
-// sign of (x1 - x2)(py - y1) + (y1 - y2)(x1 - px). Every difference is taken from the
-// stored values and each operation rounds once in the extended type.
-template <typename Real>
-Real SideValue(const Segment& line, float px, float py) {
-  const Real across =
-      (Load<Real>(line.x1) - Load<Real>(line.x2)) * (Load<Real>(py) - Load<Real>(line.y1));
-  const Real along =
-      (Load<Real>(line.y1) - Load<Real>(line.y2)) * (Load<Real>(line.x1) - Load<Real>(px));
-  return across + along;
-}
-
-// Both endpoints of `other` strictly on one side of the line through `line`: the
-// product of the two side values is greater than zero. A product of 0 (an endpoint on
-// the line) does not separate them.
-template <typename Real>
-bool StrictlyOnOneSide(const Segment& line, const Segment& other) {
-  const Real product =
-      SideValue<Real>(line, other.x1, other.y1) * SideValue<Real>(line, other.x2, other.y2);
-  return CompareReals(product, Real::FromDouble(0.0)) == Order::Greater;
-}
-
-template <typename Real>
-bool Rejected(const Segment& a, const Segment& b) {
-  if (ExtentsApart<Real>(a.x1, a.x2, b.x1, b.x2)) return true;
-  if (ExtentsApart<Real>(a.y1, a.y2, b.y1, b.y2)) return true;
-  if (StrictlyOnOneSide<Real>(a, b)) return true;
-  if (StrictlyOnOneSide<Real>(b, a)) return true;
-  // Two horizontal segments never meet here, nor two vertical ones, even on one line:
-  // the crossing point is never asked of two vertical segments.
-  if (IsEqual<Real>(a.y1, a.y2) && IsEqual<Real>(b.y1, b.y2)) return true;
-  return IsEqual<Real>(a.x1, a.x2) && IsEqual<Real>(b.x1, b.x2);
-}
-
-}  // namespace
-
-void TestIntersect() {
-  const bool rejected =
-      WithActiveArithmetic([]<typename Real>() { return Rejected<Real>(workPair.a, workPair.b); });
-  workPair.hit = rejected ? 0 : 1;
+bool TestIntersect(const Segment& a, const Segment& b) {
+  return WithActiveArithmetic([&]<typename Real>() { return TestIntersectIn<Real>(a, b); });
 }
 
 }  // namespace quelb

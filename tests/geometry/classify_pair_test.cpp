@@ -12,9 +12,6 @@ namespace {
 
 using testing::Bits;
 using testing::ErrorOf;
-using testing::SetPair;
-
-constexpr float kUntouched = 99;  // crossing point left from an earlier pair
 
 TEST(ClassifyPairTest, KindsAndCrossingPoints) {
   const struct {
@@ -22,22 +19,17 @@ TEST(ClassifyPairTest, KindsAndCrossingPoints) {
     Segment a;
     Segment b;
     PairKind kind;
-    float x;
-    float y;
+    float x = 0;  // the crossing point, for the kinds that cut
+    float y = 0;
   } rows[] = {
-      {"boxes apart", {0, 0, 1, 1}, {2, 0, 3, 5}, Apart, kUntouched, kUntouched},
+      {"boxes apart", {0, 0, 1, 1}, {2, 0, 3, 5}, Apart},
       // The intersection test comes first: the common endpoint is never looked at.
-      {"horizontal end to end", {0, 0, 4, 0}, {4, 0, 8, 0}, Apart, kUntouched, kUntouched},
-      {"common endpoint", {0, 0, 2, 2}, {2, 2, 4, 0}, SharedEnd, kUntouched, kUntouched},
-      {"common endpoint, collinear", {0, 0, 2, 2}, {2, 2, 4, 4}, SharedEnd, kUntouched, kUntouched},
-      {"a1 = b2", {2, 2, 4, 0}, {0, 0, 2, 2}, SharedEnd, kUntouched, kUntouched},
-      {"a2 = b2", {0, 0, 2, 2}, {4, 0, 2, 2}, SharedEnd, kUntouched, kUntouched},
-      {"-0 and +0 make one endpoint",
-       {-0.0f, 0, 2, 2},
-       {0, 0, 2, -2},
-       SharedEnd,
-       kUntouched,
-       kUntouched},
+      {"horizontal end to end", {0, 0, 4, 0}, {4, 0, 8, 0}, Apart},
+      {"common endpoint", {0, 0, 2, 2}, {2, 2, 4, 0}, SharedEnd},
+      {"common endpoint, collinear", {0, 0, 2, 2}, {2, 2, 4, 4}, SharedEnd},
+      {"a1 = b2", {2, 2, 4, 0}, {0, 0, 2, 2}, SharedEnd},
+      {"a2 = b2", {0, 0, 2, 2}, {4, 0, 2, 2}, SharedEnd},
+      {"-0 and +0 make one endpoint", {-0.0f, 0, 2, 2}, {0, 0, 2, -2}, SharedEnd},
       {"b starts on a", {0, 0, 4, 0}, {2, 0, 2, 3}, SplitA, 2, 0},
       {"b ends on a", {0, 0, 4, 0}, {2, 3, 2, 0}, SplitA, 2, 0},
       {"a ends on b", {0, 0, 2, 2}, {0, 4, 4, 0}, SplitB, 2, 2},
@@ -53,20 +45,18 @@ TEST(ClassifyPairTest, KindsAndCrossingPoints) {
        -std::ldexp(1.0f, -66)},
   };
   for (const auto& row : rows) {
-    SetPair(row.a, row.b);
-    workPair.crossX = workPair.crossY = kUntouched;
-    ClassifyPair();
-    EXPECT_EQ(workPair.kind, row.kind) << row.what;
-    EXPECT_EQ(Bits(workPair.crossX), Bits(row.x)) << row.what << ": " << workPair.crossX;
-    EXPECT_EQ(Bits(workPair.crossY), Bits(row.y)) << row.what << ": " << workPair.crossY;
+    const PairClassification pair = ClassifyPair(row.a, row.b);
+    EXPECT_EQ(pair.kind, row.kind) << row.what;
+    if (pair.kind == Apart || pair.kind == SharedEnd) continue;
+    EXPECT_EQ(Bits(pair.cross.crossX), Bits(row.x)) << row.what << ": " << pair.cross.crossX;
+    EXPECT_EQ(Bits(pair.cross.crossY), Bits(row.y)) << row.what << ": " << pair.cross.crossY;
   }
 }
 
 TEST(ClassifyPairTest, CollinearDiagonalsEndInOverflow) {
   // They pass the intersection test with both side products 0, share no endpoint, and
   // their equal slopes and intercepts make 0 / 0.
-  SetPair({0, 0, 2, 2}, {1, 1, 3, 3});
-  EXPECT_EQ(ErrorOf([] { ClassifyPair(); }), Error::Overflow);
+  EXPECT_EQ(ErrorOf([] { ClassifyPair({0, 0, 2, 2}, {1, 1, 3, 3}); }), Error::Overflow);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace {
 
 using testing::Bits;
 using testing::ErrorOf;
-using testing::SetPair;
 
 TEST(IntersectPointTest, CrossingPointInEachCase) {
   const struct {
@@ -42,10 +41,9 @@ TEST(IntersectPointTest, CrossingPointInEachCase) {
       {"slope times x rounded in extended", {3, 5, 3, -5}, {0, 0, 3, 1}, 3, 1},
   };
   for (const auto& row : rows) {
-    SetPair(row.a, row.b);
-    IntersectPoint();
-    EXPECT_EQ(Bits(workPair.crossX), Bits(row.x)) << row.what << ": " << workPair.crossX;
-    EXPECT_EQ(Bits(workPair.crossY), Bits(row.y)) << row.what << ": " << workPair.crossY;
+    const CrossingPoint p = IntersectPoint(row.a, row.b);
+    EXPECT_EQ(Bits(p.crossX), Bits(row.x)) << row.what << ": " << p.crossX;
+    EXPECT_EQ(Bits(p.crossY), Bits(row.y)) << row.what << ": " << p.crossY;
   }
 }
 
@@ -71,8 +69,7 @@ TEST(IntersectPointTest, FaultsAreRunTimeErrors) {
        Error::Overflow},
   };
   for (const auto& row : rows) {
-    SetPair(row.a, row.b);
-    EXPECT_EQ(ErrorOf([] { IntersectPoint(); }), row.error) << row.what;
+    EXPECT_EQ(ErrorOf([&] { IntersectPoint(row.a, row.b); }), row.error) << row.what;
   }
 }
 

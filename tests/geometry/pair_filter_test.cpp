@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "geometry/classify_pair.h"
@@ -12,7 +14,7 @@
 namespace quelb {
 namespace {
 
-using testing::LoadTable;
+using testing::TableOf;
 
 // Coordinates from a handful of values, -0 among them: touching boxes, shared endpoints,
 // horizontal, vertical and zero-length segments are common.
@@ -28,16 +30,20 @@ std::vector<Segment> SmallValueTable(std::mt19937& rng, int n) {
 
 // Every scan gives the same candidate for every entry i, start and end of the run
 // (including runs that end inside a step), and every entry it skips is a pair that
-// classifies as Apart or SharedEnd, the one SkippedKind names: one the pass need not
-// classify.
+// classifies as Apart or SharedEnd: one the pass need not classify.
 TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
   const std::vector<FilterScan> scans = PairFilter::Available();
-  ASSERT_GE(scans.size(), 1u);
+  // The portable scan is the reference the others are held to; each scan is tried once;
+  // SSE2 belongs to the x86-64 baseline, so there it must be on the list.
+  ASSERT_EQ(scans.front(), FilterScan::Portable);
+  ASSERT_EQ(std::set<FilterScan>(scans.begin(), scans.end()).size(), scans.size());
+#ifdef __x86_64__
+  ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Sse2) != scans.end());
+#endif
   PairFilter filter;
   for (int seed = 0; seed < 40; ++seed) {
     std::mt19937 rng(seed);
-    LoadTable(SmallValueTable(rng, 2 + seed));
-    const SegmentTable table = segmentTable;
+    const SegmentTable table = TableOf(SmallValueTable(rng, 2 + seed));
     filter.Refresh(table, 1, table.count);
     for (int i = 1; i < table.count; ++i) {
       for (int from = i + 1; from <= table.count; ++from) {
@@ -52,14 +58,9 @@ TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
           }
           if (from != i + 1) continue;
           for (int j = from; j < found; ++j) {
-            workPair.a = table.Entry(i);
-            workPair.b = table.Entry(j);
-            ClassifyPair();
-            ASSERT_TRUE(workPair.kind == Apart || workPair.kind == SharedEnd)
-                << "seed " << seed << " pair " << i << ", " << j << " skipped but kind "
-                << workPair.kind;
-            ASSERT_EQ(filter.SkippedKind(i, j), workPair.kind)
-                << "seed " << seed << " pair " << i << ", " << j;
+            const PairKind kind = ClassifyPair(table.Entry(i), table.Entry(j)).kind;
+            ASSERT_TRUE(kind == Apart || kind == SharedEnd)
+                << "seed " << seed << " pair " << i << ", " << j << " skipped but kind " << kind;
           }
         }
       }

@@ -1,5 +1,5 @@
-// The fast pass against the steps as written, on many generated tables: every result
-// and the state the pass leaves behind must be the same, bit for bit.
+// The fast pass against the steps as written, on many generated tables: the error and
+// the table the pass leaves behind must be the same, bit for bit.
 //
 // The regular run checks about eight hundred small tables; the environment variable
 // QUELB_SPLIT_TABLES multiplies the number of tables of every family (the exhaustive
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -22,34 +21,25 @@ namespace quelb {
 namespace {
 
 using testing::ErrorOf;
-using testing::LoadTable;
 using testing::PlainSplitPass;
+using testing::TableOf;
 
 struct PassOutcome {
-  std::optional<ErrorWord> error;
+  ErrorWord error = 0;
   SegmentTable table;
-  WorkPair pair;
 };
 
 template <typename Pass>
 PassOutcome Run(const std::vector<Segment>& segments, Pass pass) {
-  LoadTable(segments);
   PassOutcome outcome;
-  outcome.error = ErrorOf(pass);
-  outcome.table = segmentTable;
-  outcome.pair = workPair;
+  outcome.table = TableOf(segments);
+  outcome.error = ErrorOf([&] { pass(outcome.table); });
   return outcome;
 }
 
-bool SameBytes(const WorkPair& p, const WorkPair& q) {
-  return testing::SameBits(p.a, q.a) && testing::SameBits(p.b, q.b) &&
-         testing::Bits(p.crossX) == testing::Bits(q.crossX) &&
-         testing::Bits(p.crossY) == testing::Bits(q.crossY) && p.kind == q.kind && p.hit == q.hit;
-}
-
 void ExpectSameAsPlainPass(const std::vector<Segment>& segments, const char* family, int seed) {
-  const PassOutcome plain = Run(segments, [] { PlainSplitPass(); });
-  const PassOutcome fast = Run(segments, [] { SplitAll(); });
+  const PassOutcome plain = Run(segments, [](SegmentTable& t) { PlainSplitPass(t); });
+  const PassOutcome fast = Run(segments, [](SegmentTable& t) { SplitAll(t); });
   SCOPED_TRACE(::testing::Message() << family << " seed " << seed << ", " << segments.size()
                                     << " segments, plain count " << plain.table.count);
   EXPECT_EQ(fast.error, plain.error);
@@ -63,7 +53,6 @@ void ExpectSameAsPlainPass(const std::vector<Segment>& segments, const char* fam
               0)
         << "column " << c;
   }
-  EXPECT_TRUE(SameBytes(fast.pair, plain.pair));
 }
 
 // Table generators: each draws n segments from its own kind of drawing.

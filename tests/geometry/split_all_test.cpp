@@ -13,8 +13,8 @@ namespace {
 
 using testing::ErrorOf;
 using testing::ExpectTable;
-using testing::LoadTable;
 using testing::PlainSplitPass;
+using testing::TableOf;
 
 struct PassRow {
   const char* what;
@@ -61,28 +61,28 @@ const PassRow kPassRows[] = {
 TEST(SplitAllTest, TablesBeforeAndAfter) {
   for (const PassRow& row : kPassRows) {
     SCOPED_TRACE(row.what);
-    LoadTable(row.before);
-    SplitAll();
-    ExpectTable(row.after);
+    SegmentTable table = TableOf(row.before);
+    SplitAll(table);
+    ExpectTable(table, row.after);
     // The steps as written give the same tables.
-    LoadTable(row.before);
-    PlainSplitPass();
-    ExpectTable(row.after);
+    table = TableOf(row.before);
+    PlainSplitPass(table);
+    ExpectTable(table, row.after);
   }
 }
 
 TEST(SplitAllTest, FaultEndsThePassWithTheTablePartlySplit) {
   // Entries 1 and 2 cross first; then entry 1's sweep meets the collinear entry 3.
-  LoadTable({{0, 0, 4, 4}, {0, 4, 4, 0}, {1, 1, 3, 3}});
+  SegmentTable table = TableOf({{0, 0, 4, 4}, {0, 4, 4, 0}, {1, 1, 3, 3}});
   SetProgramStep({0x1F6A, 0x0250});
   try {
-    SplitAll();
+    SplitAll(table);
     ADD_FAILURE() << "no run-time error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.word(), Error::Overflow);
     EXPECT_EQ(error.where(), (CodeLocation{0x1F6A, 0x0250}));
   }
-  ExpectTable({{0, 0, 2, 2}, {0, 4, 2, 2}, {1, 1, 3, 3}, {2, 2, 4, 4}, {2, 2, 4, 0}});
+  ExpectTable(table, {{0, 0, 2, 2}, {0, 4, 2, 2}, {1, 1, 3, 3}, {2, 2, 4, 4}, {2, 2, 4, 0}});
 }
 
 // h horizontal and v vertical lines that all cross: h + v entries grow to h + v + 2hv.
@@ -95,16 +95,15 @@ std::vector<Segment> Grid(int h, int v) {
 
 TEST(SplitAllTest, TableGrowsToItsCapacityAndNoFurther) {
   // 8 + 176 + 2 * 8 * 176 = 3000 entries: the table is exactly full.
-  LoadTable(Grid(8, 176));
-  SplitAll();
-  EXPECT_EQ(segmentTable.count, 3000);
+  SegmentTable table = TableOf(Grid(8, 176));
+  SplitAll(table);
+  EXPECT_EQ(table.count, 3000);
 
   // 11 + 130 + 2 * 11 * 130 = 3001: the last crossing fills entry 3000 with the rest
   // of one line and finds no room for the rest of the other.
-  LoadTable(Grid(11, 130));
-  EXPECT_EQ(ErrorOf([] { SplitAll(); }), Error::SubscriptOutOfRange);
-  EXPECT_EQ(segmentTable.count, 3000);
-  EXPECT_EQ(workPair.kind, SplitBoth);
+  table = TableOf(Grid(11, 130));
+  EXPECT_EQ(ErrorOf([&] { SplitAll(table); }), Error::SubscriptOutOfRange);
+  EXPECT_EQ(table.count, 3000);
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "geometry/segment_table.h"
-#include "runtime/run_time_error.h"
+#include "support/error_of.h"
 
 namespace quelb {
 
@@ -29,43 +28,26 @@ inline bool SameBits(const Segment& s, const Segment& t) {
          Bits(s.y2) == Bits(t.y2);
 }
 
-// A fresh program state with a and b in the working pair.
-inline void SetPair(const Segment& a, const Segment& b) {
-  ResetSegmentTable();
-  workPair.a = a;
-  workPair.b = b;
-}
-
-// A fresh program state whose table holds exactly these segments.
-inline void LoadTable(const std::vector<Segment>& segments) {
-  ResetSegmentTable();
+// A table that holds exactly these segments.
+inline SegmentTable TableOf(const std::vector<Segment>& segments) {
+  SegmentTable table;
   for (const Segment& s : segments) {
-    ++segmentTable.count;
-    segmentTable.Store(segmentTable.count, s);
+    ++table.count;
+    table.Store(table.count, s);
   }
+  return table;
 }
 
 // The table holds exactly these segments, bit for bit, and zeros above them.
-inline void ExpectTable(const std::vector<Segment>& expected) {
-  ASSERT_EQ(segmentTable.count, static_cast<int>(expected.size()));
+inline void ExpectTable(const SegmentTable& table, const std::vector<Segment>& expected) {
+  ASSERT_EQ(table.count, static_cast<int>(expected.size()));
   for (int i = 1; i <= SegmentTable::kCapacity; ++i) {
-    const Segment want = i <= segmentTable.count ? expected[i - 1] : Segment{};
-    if (!SameBits(segmentTable.Entry(i), want)) {
-      ADD_FAILURE() << "entry " << i << " is " << segmentTable.Entry(i) << ", want " << want;
+    const Segment want = i <= table.count ? expected[i - 1] : Segment{};
+    if (!SameBits(table.Entry(i), want)) {
+      ADD_FAILURE() << "entry " << i << " is " << table.Entry(i) << ", want " << want;
       return;
     }
   }
-}
-
-// The run-time error that action raises, if any.
-template <typename Action>
-std::optional<ErrorWord> ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.word();
-  }
-  return std::nullopt;
 }
 
 }  // namespace testing

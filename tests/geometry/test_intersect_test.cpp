@@ -10,8 +10,6 @@
 namespace quelb {
 namespace {
 
-using testing::SetPair;
-
 struct HitRow {
   const char* what;
   Segment a;
@@ -22,10 +20,8 @@ struct HitRow {
 void ExpectHits(const HitRow* rows, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) {
     const HitRow& row = rows[k];
-    SetPair(row.a, row.b);
-    workPair.hit = 1 - row.hit;
-    TestIntersect();
-    EXPECT_EQ(workPair.hit, row.hit) << row.what << ": a " << row.a << ", b " << row.b;
+    EXPECT_EQ(TestIntersect(row.a, row.b), row.hit == 1)
+        << row.what << ": a " << row.a << ", b " << row.b;
   }
 }
 
