@@ -60,7 +60,7 @@ QuelbRun RunQuelbOn(const std::string& path) {
     run.coordinateLines = segmentTable.count;
     run.errorPhase = Phase::Splitting;
     SetProgramStep(Step::SplitAll);
-    SplitAll();
+    SplitAll(segmentTable);
     for (int i = 1; i <= segmentTable.count; ++i) run.pieces.push_back(segmentTable.Entry(i));
   } catch (const RunTimeError& error) {
     CloseEveryChannel();
