@@ -6,7 +6,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define QUELB_X86_SCANS 1
-#if __has_include(<sys/platform/x86.h>)
+// The C library's processor record; its declarations use C's _Bool, which GCC
+// accepts in C++ and clang does not.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #endif
 #endif
