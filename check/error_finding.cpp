@@ -2,7 +2,7 @@
 #include <string>
 
 #include "check/line_findings.h"
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "runtime/message_table.h"
 
 namespace quelb::check {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/coordinate_line.h"
+#include "plot/coordinate_line.h"
 #include "runtime/number_to_text.h"
 #include "runtime/text_to_number.h"
 
@@ -34,7 +34,8 @@ std::string Quoted(std::string_view text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte >= 127 || c == '"' || c == '\\') {
       static const char kHex[] = "0123456789ABCDEF";
-      quoted += c == '\t' ? std::string("\\t") : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+      quoted +=
+          c == '\t' ? std::string("\\t") : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
     } else {
       quoted += c;
     }
@@ -66,9 +67,9 @@ void LineFeedFinding(const FileView& file, std::size_t record, std::vector<Findi
   const int first = file.FirstLine(record);
   const int last = file.LastLine(record);
   const auto feeds = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  std::string message = feeds == 1 ? "this line ends in a line feed without a carriage return"
-                                   : Lines(first, first + feeds - 1) +
-                                         " end in line feeds without carriage returns";
+  std::string message =
+      feeds == 1 ? "this line ends in a line feed without a carriage return"
+                 : Lines(first, first + feeds - 1) + " end in line feeds without carriage returns";
   message += " (as in a file saved with LF line ends): ";
   if (first == last) {
     message += "quelb keeps the line feed as part of the line";
@@ -106,8 +107,8 @@ void SkippedLineFinding(const FileView& file, std::size_t record, std::vector<Fi
 }
 
 std::string FourNumbers(const CoordinateFields& fields) {
-  return Number(fields.value[0]) + ", " + Number(fields.value[1]) + ", " +
-         Number(fields.value[2]) + " and " + Number(fields.value[3]);
+  return Number(fields.value[0]) + ", " + Number(fields.value[1]) + ", " + Number(fields.value[2]) +
+         " and " + Number(fields.value[3]);
 }
 
 // The numbers of a coordinate line as its spacing suggests them: the line after its
@@ -184,7 +185,7 @@ void ExtraNumbersFinding(std::string_view content, const CoordinateFields& field
 }
 
 void ZeroLengthFinding(const CoordinateFields& fields, int line, std::vector<Finding>& findings) {
-  const Segment s = OrderedSegment(fields);
+  const LineSegment s = OrderedSegment(fields);
   if (s.x1 != s.x2 || s.y1 != s.y2) return;
   findings.push_back({line, Severity::Warning,
                       "this segment has length zero in single precision: both ends are (" +
@@ -205,8 +206,7 @@ void CoordinateFindings(const FileView& file, std::size_t record, std::vector<Fi
   std::string_view content(text);
   while (content.size() > 1 && content.back() == ' ') content.remove_suffix(1);
   if (content.find('\n') == std::string_view::npos &&
-      !SpacingFinding(content, fields, line, findings) &&
-      !FieldFindings(fields, line, findings)) {
+      !SpacingFinding(content, fields, line, findings) && !FieldFindings(fields, line, findings)) {
     ExtraNumbersFinding(content, fields, line, findings);
   }
   ZeroLengthFinding(fields, line, findings);
@@ -264,8 +264,8 @@ void AddEndMarkFinding(const FileView& file, std::vector<Finding>& findings) {
   const std::string_view after = std::string_view(bytes).substr(mark + 1);
   std::size_t coordinates = 0;
   for (std::size_t at = 0; at < after.size(); ++at) {
-    const bool lineStart = at == 0 || after[at - 1] == '\n' ||
-                           (after[at - 1] == '\r' && after[at] != '\n');
+    const bool lineStart =
+        at == 0 || after[at - 1] == '\n' || (after[at - 1] == '\r' && after[at] != '\n');
     if (lineStart && after[at] == ' ') ++coordinates;
   }
   std::string message = "end-of-file mark (byte 1A): quelb ignores the " +

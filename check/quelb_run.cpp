@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "check/directory_visit.h"
-#include "driver/program_steps.h"
+#include "plot/directory_visit.h"
+#include "plot/program_steps.h"
 #include "driver/read_segment_file.h"
 #include "geometry/split_all.h"
 #include "runtime/file_channel.h"

@@ -1,6 +1,6 @@
 #include "driver/main_sequence.h"
 
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "driver/read_segment_file.h"
 #include "driver/write_plot_script.h"
 #include "geometry/segment_table.h"

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "driver/coordinate_line.h"
-#include "driver/program_steps.h"
-#include "driver/real_variables.h"
 #include "geometry/segment_table.h"
+#include "plot/coordinate_line.h"
+#include "plot/program_steps.h"
+#include "plot/real_variables.h"
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"
 #include "runtime/text_string.h"
@@ -17,13 +17,13 @@ namespace {
 // Blank, x1, blank, y1, blank, x2, blank, y2 into the next entry.
 void StoreCoordinateLine(const TextString& line) {
   segmentTable.count = static_cast<std::int16_t>(segmentTable.count + 1);
-  const Segment s = ParseCoordinateLine(line);
+  const LineSegment s = ParseCoordinateLine(line);
   // The table holds entries 1 to 3000: a further line fails when it is stored.
   SetProgramStep(Step::ReadStoreEntry);
   if (segmentTable.count > SegmentTable::kCapacity) {
     RaiseRunTimeError(Error::SubscriptOutOfRange);
   }
-  segmentTable.Store(segmentTable.count, s);
+  segmentTable.Store(segmentTable.count, {s.x1, s.y1, s.x2, s.y2});
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "driver/program_steps.h"
-#include "driver/real_variables.h"
+#include "plot/program_steps.h"
+#include "plot/real_variables.h"
 #include "geometry/segment_table.h"
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "check/directory_visit.h"
-#include "driver/coordinate_line.h"
+#include "geometry/segment_table.h"
+#include "plot/coordinate_line.h"
+#include "plot/directory_visit.h"
 #include "runtime/file_channel.h"
 #include "svg/colour_line.h"
 #include "svg/writer_form.h"
@@ -65,7 +66,7 @@ void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
     SelectInputChannel(channel);
     ReadLine(TextString(), line, 0, 1);
     if (IsCoordinateLine(line)) {
-      const Segment s = ParseCoordinateLine(line);
+      const LineSegment s = ParseCoordinateLine(line);
       if (drawing.segments.size() == SegmentTable::kCapacity) {
         RaiseRunTimeError(Error::SubscriptOutOfRange);
       }

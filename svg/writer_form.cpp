@@ -42,7 +42,7 @@ float ConvertNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<Segment> CutWriterLine(const TextString& line) {
+std::optional<DrawnSegment> CutWriterLine(const TextString& line, int colour) {
   const std::string_view s = line.view();
   // A number begins at every sign position; a sign after "E" is the exponent's.
   std::size_t starts[5];
@@ -61,7 +61,7 @@ std::optional<Segment> CutWriterLine(const TextString& line) {
     if (!IsWriterNumber(number)) return std::nullopt;
     v[k] = ConvertNumber(number);
   }
-  return Segment{v[0], v[1], v[2], v[3]};
+  return DrawnSegment{v[0], v[1], v[2], v[3], colour};
 }
 
 bool TakeWriterLine(int number, const TextString& line, int& colour,
@@ -74,8 +74,8 @@ bool TakeWriterLine(int number, const TextString& line, int& colour,
     colour = ColourOfLine(line, colour);
     return true;
   }
-  const std::optional<Segment> s = CutWriterLine(line);
-  if (s) segments.push_back({s->x1, s->y1, s->x2, s->y2, colour});
+  const std::optional<DrawnSegment> s = CutWriterLine(line, colour);
+  if (s) segments.push_back(*s);
   return s.has_value();
 }
 

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/segment_table.h"
 #include "runtime/text_string.h"
 #include "svg/plot_drawing.h"
 
@@ -25,7 +24,7 @@ inline constexpr int kWriterLines = 42;
 // then optionally "E", a sign and two or three digits. Each text is converted with
 // TextToNumber and stored in single precision (a value beyond it raises 6).
 // Nothing when the line is not in that form.
-std::optional<Segment> CutWriterLine(const TextString& line);
+std::optional<DrawnSegment> CutWriterLine(const TextString& line, int colour);
 
 // Takes line number (1-based) of a file into the drawing as that line of the
 // writer's form: a coordinate line adds its segment in the current colour, a colour

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "runtime/termination.h"
 #include "support/process.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "geometry/segment_table.h"
 #include "runtime/termination.h"
 #include "support/channel_fixture.h"

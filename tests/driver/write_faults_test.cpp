@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 #include "support/process.h"

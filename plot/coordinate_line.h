@@ -1,11 +1,19 @@
-// One coordinate line of a plot script, as the reading phase takes it. Shared with
-// quelb-svg, which must read coordinate lines exactly as the program does.
+// One coordinate line of a plot script, as the reading phase takes it. Shared by
+// quelb's reader, quelb-svg and quelb-check, which must read coordinate lines exactly
+// as the program does.
 #pragma once
 
-#include "geometry/segment_table.h"
 #include "runtime/text_string.h"
 
 namespace quelb {
+
+// The segment of a coordinate line: its two endpoints, each stored in single precision.
+struct LineSegment {
+  float x1 = 0;
+  float y1 = 0;
+  float x2 = 0;
+  float y2 = 0;
+};
 
 // A coordinate line is one whose first byte is a blank (an empty line is not).
 bool IsCoordinateLine(const TextString& line);
@@ -15,7 +23,7 @@ bool IsCoordinateLine(const TextString& line);
 // ordered so that x1 <= x2 (a vertical segment is always reversed). Too few blanks
 // raise 5, the conversions 13 or 6, a value beyond single precision 6. Each service
 // call names its own step of the reading phase.
-Segment ParseCoordinateLine(const TextString& line);
+LineSegment ParseCoordinateLine(const TextString& line);
 
 // The four fields of a coordinate line as cut, each with the blank in front of its
 // number, and their values in single precision, in the order of the line (before
@@ -27,6 +35,6 @@ struct CoordinateFields {
 CoordinateFields CutCoordinateLine(const TextString& line);
 
 // The segment of the fields: endpoints ordered so that x1 <= x2.
-Segment OrderedSegment(const CoordinateFields& fields);
+LineSegment OrderedSegment(const CoordinateFields& fields);
 
 }  // namespace quelb

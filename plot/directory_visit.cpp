@@ -1,4 +1,4 @@
-#include "check/directory_visit.h"
+#include "plot/directory_visit.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

@@ -1,10 +1,10 @@
-#include "driver/coordinate_line.h"
+#include "plot/coordinate_line.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "driver/program_steps.h"
-#include "driver/real_variables.h"
+#include "plot/program_steps.h"
+#include "plot/real_variables.h"
 #include "runtime/extended.h"
 #include "runtime/text_to_number.h"
 
@@ -26,8 +26,8 @@ struct FieldSteps {
 };
 // The field's text is released after its conversion unless kept is given: the
 // program itself holds only the line and one field at a time.
-float ReadField(const FieldSteps& steps, const TextString& line, Extended start,
-                Extended length, TextString* kept) {
+float ReadField(const FieldSteps& steps, const TextString& line, Extended start, Extended length,
+                TextString* kept) {
   SetProgramStep(steps.cut);
   TextString field = MiddlePart(line, Integer(start), Integer(length));
   SetProgramStep(steps.convert);
@@ -69,8 +69,8 @@ CoordinateFields CutCoordinateLine(const TextString& line) {
   return CutFields(line, true);
 }
 
-Segment OrderedSegment(const CoordinateFields& f) {
-  Segment s{f.value[0], f.value[1], f.value[2], f.value[3]};
+LineSegment OrderedSegment(const CoordinateFields& f) {
+  LineSegment s{f.value[0], f.value[1], f.value[2], f.value[3]};
   // Two tests in a row, the second on the values the first left: one exchange
   // exactly when x1 >= x2, so a vertical segment is always reversed.
   if (CompareReals(Real(s.x1), Real(s.x2)) == Order::Greater) {
@@ -82,7 +82,7 @@ Segment OrderedSegment(const CoordinateFields& f) {
   return s;
 }
 
-Segment ParseCoordinateLine(const TextString& line) {
+LineSegment ParseCoordinateLine(const TextString& line) {
   return OrderedSegment(CutFields(line, false));
 }
 
