@@ -1,6 +1,7 @@
 #include "driver/write_plot_script.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "plot/program_steps.h"
 #include "plot/real_variables.h"
@@ -25,6 +26,16 @@ void PrintOn(float channel, CodeLocation select, CodeLocation print, const TextS
   SelectOutputChannel(Channel(channel));
   SetProgramStep(print);
   PrintLine(line);
+}
+
+// A constant line ("hd", "lc2"): its text belongs to the print, so a failure to make
+// it reports the print.
+void PrintConstant(float channel, CodeLocation select, CodeLocation print,
+                   std::string_view constant) {
+  SetProgramStep(select);
+  SelectOutputChannel(Channel(channel));
+  SetProgramStep(print);
+  PrintLine(TextString(constant));
 }
 
 // "lc" and the text of k mod 6: colours 1 to 5, then 0.
@@ -74,13 +85,13 @@ void WritePlotScript() {
   SetProgramStep(Step::WriteOpen);
   OpenFile(fileName, Channel(channel), -1, ModeOutput);
 
-  PrintOn(channel, Step::WriteSelectHeader, Step::WritePrintHeader, TextString("hd"));
+  PrintConstant(channel, Step::WriteSelectHeader, Step::WritePrintHeader, "hd");
   TextString line;
   for (std::int16_t k = 1; k <= kRecords; ++k) {
     PrintColourLine(channel, k);
     PrintCoordinateLine(channel, k, line);
   }
-  PrintOn(channel, Step::WriteSelectTrailer, Step::WritePrintTrailer, TextString("lc2"));
+  PrintConstant(channel, Step::WriteSelectTrailer, Step::WritePrintTrailer, "lc2");
 
   SetProgramStep(Step::WriteClose);
   const std::int16_t numbers[] = {Channel(channel)};

@@ -198,8 +198,14 @@ int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const 
   }
 }
 
+// Without a list, so that the pass's filter, set up before the program starts,
+// allocates nothing.
 FilterScan PairFilter::Fastest() {
-  return Available().back();
+#ifdef QUELB_X86_SCANS
+  return ProcessorRunsAvx2() ? FilterScan::Avx2 : FilterScan::Sse2;
+#else
+  return FilterScan::Portable;
+#endif
 }
 
 std::vector<FilterScan> PairFilter::Available() {

@@ -1,7 +1,9 @@
 #include "runtime/termination.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "runtime/console.h"
 #include "runtime/extended.h"
@@ -15,12 +17,6 @@ namespace {
 
 constexpr std::string_view kModuleName = "QUELB   ";  // always 8 characters
 
-void AppendHex4(std::string& out, std::uint16_t value) {
-  char digits[5];
-  std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
-  out += digits;
-}
-
 // Closes every channel; a failure while closing is reported in turn, its channel is
 // already released, and the rest are still closed. Returns whether any failed.
 bool CloseAllReportingFailures() {
@@ -30,14 +26,14 @@ bool CloseAllReportingFailures() {
       CloseAllFiles();
       return failed;
     } catch (const RunTimeError& error) {
-      ConsoleWrite(ErrorReport(error.word(), error.where()));
+      ConsoleWrite(ReportBytes(error.word(), error.where()).view());
       failed = true;
     }
   }
 }
 
 [[noreturn]] void EndAfterError(const RunTimeError& error) {
-  ConsoleWrite(ErrorReport(error.word(), error.where()));
+  ConsoleWrite(ReportBytes(error.word(), error.where()).view());
   CloseAllReportingFailures();
   const bool startupClass = (error.word() >> 8) == MessageClass::Startup;
   if (!startupClass && BothConsole()) AwaitKeyOnConsole();
@@ -64,21 +60,37 @@ void StartUp() {
 
 }  // namespace
 
-std::string ErrorReport(ErrorWord word, CodeLocation where) {
+ReportBytes::ReportBytes(ErrorWord word, CodeLocation where) {
   const unsigned char messageClass = static_cast<unsigned char>(word >> 8);
-  std::string out = "\r\n";
-  out += ErrorMessageText(word);
+  Append("\r\n");
+  Append(ErrorMessageText(word));
   if (messageClass != MessageClass::Startup) {
-    if (messageClass != MessageClass::NoLineNumber) out += " in ";
-    out += "module ";
-    out += kModuleName;
-    out += " at address ";
-    AppendHex4(out, where.segment);
-    out += ':';
-    AppendHex4(out, where.offset);
+    if (messageClass != MessageClass::NoLineNumber) Append(" in ");
+    Append("module ");
+    Append(kModuleName);
+    Append(" at address ");
+    AppendHex4(where.segment);
+    Append(":");
+    AppendHex4(where.offset);
   }
-  out += "\r\n";
-  return out;
+  Append("\r\n");
+}
+
+void ReportBytes::Append(std::string_view piece) {
+  const std::size_t take = std::min(piece.size(), sizeof bytes_ - size_);
+  std::memcpy(bytes_ + size_, piece.data(), take);
+  size_ += take;
+}
+
+void ReportBytes::AppendHex4(std::uint16_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  const char hex[4] = {kDigits[value >> 12 & 0xF], kDigits[value >> 8 & 0xF],
+                       kDigits[value >> 4 & 0xF], kDigits[value & 0xF]};
+  Append({hex, sizeof hex});
+}
+
+std::string ErrorReport(ErrorWord word, CodeLocation where) {
+  return std::string(ReportBytes(word, where).view());
 }
 
 void RunProgram(void (*mainSequence)()) {
@@ -88,6 +100,11 @@ void RunProgram(void (*mainSequence)()) {
     EndProgram();
   } catch (const RunTimeError& error) {
     EndAfterError(error);
+  } catch (const std::bad_alloc&) {
+    // Any allocation that finds no memory left (a text, a file name, a number's
+    // digits) fails as 7 at the program step under way; the ending after an error
+    // allocates nothing.
+    EndAfterError(RunTimeError(Error::OutOfMemory, CurrentProgramStep()));
   }
 }
 

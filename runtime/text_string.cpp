@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "runtime/string_space.h"
@@ -11,9 +12,14 @@ namespace quelb {
 TextString TextString::Allocate(int length) {
   TextString text;
   if (length == 0) return text;
-  // Claim first: a refused claim leaves nothing behind.
+  // Claim first: a refused claim leaves nothing behind, and neither does a claim
+  // for which no memory is left (7).
   ReserveStringSpace(static_cast<std::size_t>(length));
-  text.bytes_.reset(new char[static_cast<std::size_t>(length)]);
+  text.bytes_.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
+  if (!text.bytes_) {
+    ReleaseStringSpace(static_cast<std::size_t>(length));
+    RaiseRunTimeError(Error::OutOfMemory);
+  }
   text.length_ = static_cast<std::int16_t>(length);
   return text;
 }

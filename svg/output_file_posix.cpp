@@ -8,19 +8,28 @@
 #include <filesystem>
 #include <system_error>
 
+#include "svg/output_file_posix.h"
+
 namespace quelb::svg {
+
+ssize_t (*writeCall)(int fd, const void* bytes, std::size_t count) = ::write;
+
 namespace {
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-// False with errno set when a write fails; a short count is retried.
+// False with errno set when a write fails; a short count is retried. A write that
+// stores nothing and reports nothing would be repeated for ever, so it fails as a
+// full disk, as in quelb's own writer.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
+    const ssize_t written = writeCall(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = ENOSPC;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));

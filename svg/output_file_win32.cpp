@@ -41,12 +41,17 @@ int ErrnoOf(DWORD error) {
   throw std::system_error(error, std::generic_category(), what);
 }
 
-// False when a write fails (GetLastError says why); a short count is retried.
+// False when a write fails (GetLastError says why); a short count is retried. A
+// write that stores nothing and reports nothing fails as a full disk.
 bool WriteAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
     if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
     bytes.remove_prefix(written);
   }
   return true;
