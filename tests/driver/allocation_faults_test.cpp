@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "runtime/termination.h"
 #include "support/process.h"
 
