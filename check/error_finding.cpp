@@ -68,9 +68,11 @@ std::string SplittingCause(ErrorWord word) {
   if (word == Error::SubscriptOutOfRange) {
     return "the cut needs more than the 3000 segments quelb can hold";
   }
-  if (word == Error::Overflow || word == Error::DivisionByZero) {
-    return "a crossing point of two segments lies beyond the range of the drawing's numbers";
+  if (word == Error::Overflow) {
+    return "two segments overlap on one sloping line, or a crossing point lies beyond the "
+           "range of the drawing's numbers (about 3.4E+38)";
   }
+  if (word == Error::DivisionByZero) return "two segments overlap on one sloping line";
   return "";
 }
 

@@ -23,6 +23,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       optionsEnded = true;
     } else if (a == "-h" || a == "--help") {
       line.help = true;
+    } else if (a == "--all") {
+      line.all = true;
     } else if (a == "-o" || a == "--output") {
       if (i + 1 == arguments.size()) throw UsageError{"option " + a + " needs a file name"};
       SetOutput(line, arguments[++i]);
@@ -42,7 +44,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const std::string& UsageText() {
   static const std::string text =
-      "Usage: quelb-svg INPUT [OUTPUT] [-o FILE.svg]\n"
+      "Usage: quelb-svg INPUT [OUTPUT] [--all] [-o FILE.svg]\n"
       "\n"
       "Draws plot scripts as one SVG picture. With two files (the input VKT_TEMP.TXT\n"
       "and the output TEMP.TXT of a quelb run) they are drawn side by side on the same\n"
@@ -55,10 +57,17 @@ const std::string& UsageText() {
       "before it (six colours).\n"
       "Records of zero length, such as the zero padding of TEMP.TXT, are not drawn.\n"
       "\n"
+      "A file read as quelb reads its input is also cut as quelb cuts it: its caption\n"
+      "says how many pieces the cut makes and how many of them TEMP.TXT holds (the\n"
+      "first 20), and what quelb-check finds in it goes to standard error, in the same\n"
+      "words.\n"
+      "\n"
       "Options:\n"
       "  -o, --output FILE  write the picture to FILE (replaced only when the whole\n"
       "                     picture is ready); without it, or with \"-\", the picture\n"
       "                     goes to standard output\n"
+      "      --all          add a panel of every piece of the cut of the first file,\n"
+      "                     not only the 20 that TEMP.TXT holds\n"
       "  -h, --help         show this text\n"
       "\n"
       "Exit status: 0 when the picture was written; 2 for a wrong usage; 1 when the\n"

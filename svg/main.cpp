@@ -5,6 +5,7 @@
 
 #include "runtime/message_table.h"
 #include "svg/command_line.h"
+#include "svg/cut_view.h"
 #include "svg/output_file.h"
 #include "svg/read_plot_script.h"
 #include "svg/render_svg.h"
@@ -27,6 +28,22 @@ int Run(const CommandLine& line) {
     if (error.line > 0) std::cerr << ':' << error.line;
     std::cerr << ": " << quelb::ErrorMessageText(error.word) << '\n';
     return 255;
+  }
+  // Files read as quelb's input are cut as quelb cuts them, and checked.
+  std::vector<quelb::check::FileCheck> checks;
+  for (PlotDrawing& drawing : drawings) {
+    if (drawing.writerForm) continue;
+    checks.push_back(quelb::check::CheckFile(drawing.title));
+    for (const std::string& finding : checks.back().findingLines) std::cerr << finding << '\n';
+    drawing.note = CutNote(checks.back());
+  }
+  if (line.all) {
+    if (drawings.front().writerForm) {
+      std::cerr << "quelb-svg: --all cuts a file that quelb reads as input; " << line.inputs.front()
+                << " is in the form quelb writes\n";
+      return 2;
+    }
+    drawings.push_back(EveryPiece(checks.front()));
   }
   const std::string picture = RenderSvg(drawings);
   try {

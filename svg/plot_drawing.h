@@ -25,6 +25,8 @@ struct DrawnSegment {
 struct PlotDrawing {
   std::string title;  // the file name as given on the command line
   std::vector<DrawnSegment> segments;
+  bool writerForm = false;  // read by the rules of the form quelb writes
+  std::string note;         // a further caption line, such as what the cut makes
 };
 
 }  // namespace quelb::svg

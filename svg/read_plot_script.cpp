@@ -91,6 +91,7 @@ PlotDrawing ReadPlotScript(const std::string& path, ReadRules rules) {
     auto segments = rules == ReadRules::WriterFormToo ? ReadWriterForm(name) : std::nullopt;
     if (segments) {
       drawing.segments = std::move(*segments);
+      drawing.writerForm = true;
       return drawing;
     }
     const std::int16_t channel = NextFreeFileNumber();

@@ -111,6 +111,10 @@ void AppendPanel(std::string& out, const PlotFrame& frame, const PlotDrawing& dr
   out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kSide + 44) +
          "\" font-size=\"12\" fill=\"#333333\">" + Caption(drawing, drawn, cuts, markCuts) +
          "</text>\n";
+  if (!drawing.note.empty()) {
+    out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kSide + 60) +
+           "\" font-size=\"12\" fill=\"#333333\">" + EscapeXml(drawing.note) + "</text>\n";
+  }
   out += "</g>\n";
 }
 

@@ -130,6 +130,15 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "quelb ends with status 255 and the report \"Overflow in module QUELB    at address 1F6A:01B5\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
+      {"OverlapOnASlopingLine",
+       std::string(" 0 0 4 4\r\n 2 2 8 8\r\n", 20),
+       "VKT_TEMP.TXT: error: Overflow: two segments overlap on one sloping line, or a crossing "
+       "point lies beyond the range of the drawing's numbers (about 3.4E+38)\n"
+       "2 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
+       "1F6A:0250\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
       {"TooManyCoordinateLines", HorizontalLines(3001),
        "VKT_TEMP.TXT:3001: error: Subscript out of range: this is coordinate line 3001, and quelb holds at most 3000 segments\n"
        "3000 coordinate lines read\n"

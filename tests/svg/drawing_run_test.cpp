@@ -59,6 +59,59 @@ TEST(DrawingRunTest, TheCommittedPictureIsCurrent) {
       << "examples/house.svg is out of date: run the command in the README again";
 }
 
+// The input's caption says what the cut makes; --all adds a panel of every piece,
+// the same pass run in the viewer.
+TEST(DrawingRunTest, CaptionSaysWhatTheCutMakesAndAllDrawsEveryPiece) {
+  TempDir dir;
+  const std::string examples = QUELB_SOURCE_DIR "/examples/";
+  RunOptions options;
+  options.arguments = {examples + "VKT_TEMP.TXT", examples + "TEMP.TXT", "--all", "-o", "all.svg"};
+  const auto run = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, "");  // the bundled example has no findings
+  const std::string picture = ReadFileBytes(dir / "all.svg");
+  EXPECT_NE(picture.find(">quelb's cut makes 95 pieces; TEMP.TXT holds the first 20</text>"),
+            std::string::npos);
+  EXPECT_NE(picture.find(">every piece of the cut (95)</text>"), std::string::npos);
+  const testing::SvgSummary svg = testing::ParseSvg(picture);
+  ASSERT_TRUE(svg.wellFormed) << svg.parserMessage;
+  const std::size_t before =
+      DrawnCount(ReadPlotScript(examples + "VKT_TEMP.TXT", ReadRules::QuelbInput));
+  EXPECT_EQ(svg.paths.size(), before + 20 + 95);
+
+  // Fewer pieces than records, and a file in the form quelb writes, which --all
+  // cannot cut.
+  WriteFileBytes(dir / "cross.txt", "hd\r\n 0 0 4 4\r\n 0 4 4 0\r\n");
+  options.arguments = {"cross.txt", "-o", "cross.svg"};
+  ASSERT_EQ(RunProcess(QUELB_SVG_BINARY, dir.path(), options).exitStatus, 0);
+  EXPECT_NE(ReadFileBytes(dir / "cross.svg").find(">quelb's cut makes 4 pieces; TEMP.TXT holds all 4<"),
+            std::string::npos);
+  options.arguments = {examples + "TEMP.TXT", "--all", "-o", "none.svg"};
+  const auto writerForm = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+  EXPECT_EQ(writerForm.exitStatus, 2);
+  EXPECT_FALSE(fs::exists(dir / "none.svg"));
+}
+
+// What quelb-check finds in a file goes to standard error, in the same words.
+TEST(DrawingRunTest, FindingsOnStandardErrorAsQuelbCheckGivesThem) {
+  TempDir dir;
+  WriteFileBytes(dir / "in.txt", "hd\r\n 0 0 4 4\r\n  1 2 3 4\r\n1 1 2 2\r\n\x1A 5 5 6 6\r\n");
+  RunOptions options;
+  options.arguments = {"in.txt", "-o", "view.svg"};
+  const auto svg = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+  EXPECT_EQ(svg.exitStatus, 0);
+  options.arguments = {"in.txt"};
+  const auto check = RunProcess(QUELB_CHECK_BINARY, dir.path(), options);
+  ASSERT_EQ(check.exitStatus, 1);
+  // quelb-check's findings are its output before the three summary lines.
+  std::string findings = check.standardOutput;
+  for (int line = 0; line < 3; ++line) {
+    findings.erase(findings.rfind('\n', findings.size() - 2) + 1);
+  }
+  EXPECT_EQ(svg.standardError, findings);
+  EXPECT_EQ(std::count(findings.begin(), findings.end(), '\n'), 3) << findings;
+}
+
 TEST(DrawingRunTest, BadInputGetsQuelbsMessageStatus255AndNoPicture) {
   const std::string good = "hd\r\n 0 0 4 4\r\n";
   const struct {

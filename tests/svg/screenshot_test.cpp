@@ -1,11 +1,12 @@
 // The bundled example as a browser shows it: headless Chromium takes a screenshot
 // of the picture, which must show the drawing (not a blank or an error page).
-// Runs only where Debian's chromium is installed; elsewhere it is skipped.
+// Runs where Debian's chromium is installed (CI installs it); elsewhere it is skipped.
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
 #include <sstream>
 
 #include "support/process.h"
@@ -61,6 +62,11 @@ TEST(ScreenshotTest, ChromiumShowsTheBundledExample) {
   GTEST_SKIP() << "the screenshot is taken on the build host, with Debian's chromium";
 #else
   const auto chromium = testing::FindProgram("chromium");
+  // CI installs chromium and sets QUELB_REQUIRE_CHROMIUM, so that there a missing
+  // browser fails the test instead of skipping it.
+  if (!chromium && std::getenv("QUELB_REQUIRE_CHROMIUM") != nullptr) {
+    FAIL() << "QUELB_REQUIRE_CHROMIUM is set, but no chromium is on the PATH";
+  }
   if (!chromium) {
     GTEST_SKIP() << "Debian's chromium is not installed (apt-get install chromium): "
                     "the screenshot test is skipped";
@@ -79,6 +85,13 @@ TEST(ScreenshotTest, ChromiumShowsTheBundledExample) {
                      *chromium,
                      "--headless",
                      "--disable-gpu",
+                     // Nothing reaches for the network: no lookups, updates or syncing
+                     // at start, which a closed network refuses many times over.
+                     "--disable-quic",
+                     "--no-first-run",
+                     "--disable-background-networking",
+                     "--disable-component-update",
+                     "--disable-sync",
                      "--hide-scrollbars",
                      "--user-data-dir=" + (dir / "profile").string(),
                      "--window-size=" + std::to_string(static_cast<int>(svg.width)) + "," +
