@@ -74,7 +74,7 @@ TEST(CommandLineTest, HelpExplainsTheUsageAndWinsOverEverythingElse) {
     EXPECT_EQ(run.standardOutput, UsageText());
     EXPECT_EQ(run.standardError, "");
   }
-  EXPECT_EQ(UsageText().rfind("Usage: quelb-svg INPUT [OUTPUT] [-o FILE.svg]\n", 0), 0u);
+  EXPECT_EQ(UsageText().rfind("Usage: quelb-svg INPUT [OUTPUT] [--all] [-o FILE.svg]\n", 0), 0u);
 }
 
 TEST(CommandLineTest, OptionFormsAndTheEndOfOptions) {
