@@ -35,6 +35,14 @@ class RawKeys {
   bool active_;
 };
 
+// Events other than a key pressed (a key let go, the mouse, the window) are passed
+// over; a console that can give no more events ends the wait too.
+void WaitForKeyDown() {
+  bool keyDown = false;
+  while (Os().readKeyEvent(keyDown) && !keyDown) {
+  }
+}
+
 void ShortPause() {
   // 200 repetitions of a 1000-step count; the volatile store keeps the loop.
   volatile int sink = 0;
@@ -52,7 +60,7 @@ void AwaitKeyOnConsole() {
   Os().flushKeys();
   {
     RawKeys keys;
-    Os().readKey();
+    WaitForKeyDown();
   }
   Os().flushKeys();
   ConsoleWrite("\r\n");

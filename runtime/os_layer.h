@@ -73,11 +73,12 @@ struct OsLayer {
   OsStatus (*consoleWrite)(const void* bytes, std::size_t count, std::size_t& written);
   // The key wait's steps: discard typed keys; switch line input and echo off (and
   // the interrupt keys, so that they are keys too), true when switched; restore
-  // what keysRaw switched; wait for one key and take it.
+  // what keysRaw switched; wait for the next keyboard event and take it, keyDown
+  // telling whether it is a key pressed (false when no event can come any more).
   void (*flushKeys)();
   bool (*keysRaw)();
   void (*keysRestore)();
-  void (*readKey)();
+  bool (*readKeyEvent)(bool& keyDown);
 
   // --- Process.
   // Host set-up before the program's first step (signals, error dialogs).

@@ -41,6 +41,6 @@ OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written
 void FlushKeys();
 bool KeysRaw();
 void KeysRestore();
-void ReadKey();
+bool ReadKeyEvent(bool& keyDown);
 
 }  // namespace quelb::posix

@@ -91,10 +91,15 @@ void KeysRestore() {
   settingsSaved = 0;
 }
 
-void ReadKey() {
+// A byte from the terminal is a key pressed; the end of the input or a failed read
+// ends the wait.
+bool ReadKeyEvent(bool& keyDown) {
   char key;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  ssize_t n;
+  while ((n = ::read(STDIN_FILENO, &key, 1)) < 0 && errno == EINTR) {
   }
+  keyDown = n == 1;
+  return keyDown;
 }
 
 }  // namespace quelb::posix
