@@ -1,5 +1,9 @@
 // Input channels: bytes from the 512-byte buffer, the end-of-data test, and ReadLine
-// with its line rules.
+// with its line rules. A line's ordinary bytes are taken from the buffer a run at a
+// time; only the bytes that end or change a line go one by one.
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/channel_internal.h"
 
 namespace quelb {
@@ -43,6 +47,18 @@ class LineGatherer {
     if (used_ == sizeof piece_) Join();
     piece_[used_++] = static_cast<char>(byte);
   }
+  // The same as appending the bytes one by one: a full piece is joined only when a
+  // further byte comes.
+  void Append(const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+      if (used_ == sizeof piece_) Join();
+      const std::size_t take = std::min(count, sizeof piece_ - used_);
+      std::memcpy(piece_ + used_, bytes, take);
+      used_ += take;
+      bytes += take;
+      count -= take;
+    }
+  }
   TextString Finish() {
     Join();
     return std::move(line_);
@@ -78,6 +94,34 @@ void EndOfLine(Channel& channel) {
   if (next != kLineFeed && next != kEndOfData) UnreadByte(channel);
 }
 
+// The bytes that ReadByte and the line rules treat apart from the others: on a disk
+// channel also the end-of-file mark, on a device channel only the first three.
+struct SpecialBytes {
+  bool disk[256] = {};
+  bool device[256] = {};
+  constexpr SpecialBytes() {
+    for (const unsigned char byte : {0, int(kCarriageReturn), int(kLineFeed)}) {
+      disk[byte] = device[byte] = true;
+    }
+    disk[kEndOfFileMark] = true;
+  }
+};
+constexpr SpecialBytes kSpecial;
+
+// Appends the run of ordinary bytes that waits in the buffer, up to the first special
+// byte or the end of the buffer, as reading them one by one would; the special byte
+// and a refill are left to ReadByte.
+void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
+  if (!channel.mayHaveData) return;
+  const bool* special = channel.isDevice ? kSpecial.device : kSpecial.disk;
+  const unsigned char* const begin = channel.buffer.get() + channel.position;
+  const unsigned char* const end = channel.buffer.get() + channel.fill;
+  const unsigned char* p = begin;
+  while (p != end && !special[*p]) ++p;
+  line.Append(begin, static_cast<std::size_t>(p - begin));
+  channel.position = static_cast<std::uint16_t>(channel.position + (p - begin));
+}
+
 TextString GatherLine(Channel& channel, int byte) {
   LineGatherer line;
   for (; byte != kEndOfData; byte = ReadByte(channel)) {
@@ -87,7 +131,11 @@ TextString GatherLine(Channel& channel, int byte) {
       break;
     }
     line.Append(static_cast<unsigned char>(byte));
-    if (byte == kLineFeed && !StoreAfterLineFeeds(channel, line)) break;
+    if (byte == kLineFeed) {
+      if (!StoreAfterLineFeeds(channel, line)) break;
+    } else {
+      AppendOrdinaryRun(channel, line);
+    }
   }
   return line.Finish();
 }

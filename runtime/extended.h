@@ -333,7 +333,9 @@ std::int16_t RoundToInteger(BasicExtended<binding> x) {
     constexpr long double kTwoTo63 = 9223372036854775808.0L;
     const long double rounded = v >= 0 ? (v + kTwoTo63) - kTwoTo63 : (v - kTwoTo63) + kTwoTo63;
     if (!(rounded >= -32768.0L && rounded <= 32767.0L)) RaiseRunTimeError(Error::Overflow);
-    return static_cast<std::int16_t>(rounded);
+    // Through double (exact for these integers): converting long double to an integer
+    // directly switches the numeric unit's rounding mode twice, at tens of cycles.
+    return static_cast<std::int16_t>(static_cast<double>(rounded));
   }
 #endif
   return soft::RoundToInteger(x.Bits());

@@ -15,13 +15,25 @@ TextString TextString::Allocate(int length) {
   // Claim first: a refused claim leaves nothing behind, and neither does a claim
   // for which no memory is left (7).
   ReserveStringSpace(static_cast<std::size_t>(length));
-  text.bytes_.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-  if (!text.bytes_) {
-    ReleaseStringSpace(static_cast<std::size_t>(length));
-    RaiseRunTimeError(Error::OutOfMemory);
+  if (length > kInlineBytes) {
+    text.heap_.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
+    if (!text.heap_) {
+      ReleaseStringSpace(static_cast<std::size_t>(length));
+      RaiseRunTimeError(Error::OutOfMemory);
+    }
   }
   text.length_ = static_cast<std::int16_t>(length);
   return text;
+}
+
+void TextString::TakeBytes(TextString& other) noexcept {
+  length_ = std::exchange(other.length_, 0);
+  if (length_ <= kInlineBytes) {
+    std::memcpy(inline_, other.inline_, static_cast<std::size_t>(length_));
+    heap_.reset();
+  } else {
+    heap_ = std::move(other.heap_);
+  }
 }
 
 TextString::TextString(std::string_view bytes) {
@@ -34,8 +46,9 @@ TextString::TextString(std::string_view bytes) {
 
 TextString::TextString(const TextString& other) : TextString(other.view()) {}
 
-TextString::TextString(TextString&& other) noexcept
-    : bytes_(std::move(other.bytes_)), length_(std::exchange(other.length_, 0)) {}
+TextString::TextString(TextString&& other) noexcept {
+  TakeBytes(other);
+}
 
 TextString& TextString::operator=(const TextString& other) {
   if (this != &other) *this = TextString(other);
@@ -45,8 +58,7 @@ TextString& TextString::operator=(const TextString& other) {
 TextString& TextString::operator=(TextString&& other) noexcept {
   if (this != &other) {
     ReleaseStringSpace(static_cast<std::size_t>(length_));
-    bytes_ = std::move(other.bytes_);
-    length_ = std::exchange(other.length_, 0);
+    TakeBytes(other);
   }
   return *this;
 }

@@ -6,7 +6,8 @@
 // Ownership: a variable is a named TextString; a temporary is the value an operation
 // returns. An operation takes its texts by const reference and only reads them; a
 // temporary argument dies at the end of the statement that made it, which is when the
-// program is done with it. Assigning a temporary moves its bytes, never copies them.
+// program is done with it. Assigning a temporary moves its bytes, never allocating
+// them again.
 // Every non-empty text claims its bytes in the string storage (runtime/string_space.h)
 // for as long as it lives; the empty text holds nothing and so never fails. There is
 // no separate count of live temporaries: the program's statements never hold more
@@ -38,18 +39,27 @@ class TextString {
 
   std::int16_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
-  std::string_view view() const { return {bytes_.get(), static_cast<std::size_t>(length_)}; }
+  std::string_view view() const { return {bytes(), static_cast<std::size_t>(length_)}; }
   // The byte at 1-based position (1 <= position <= length()).
-  unsigned char At(int position) const { return static_cast<unsigned char>(bytes_[position - 1]); }
+  unsigned char At(int position) const { return static_cast<unsigned char>(bytes()[position - 1]); }
 
  private:
+  // Texts up to this long keep their bytes inside the object (fields, short lines and
+  // constants cost no allocation); longer ones on the heap. Either way they claim
+  // their bytes in the string storage alike.
+  static constexpr int kInlineBytes = 54;
+
   // Claims storage for, and allocates, exactly length bytes (0 to 32767), contents unset.
   static TextString Allocate(int length);
-  char* data() { return bytes_.get(); }
+  const char* bytes() const { return length_ <= kInlineBytes ? inline_ : heap_.get(); }
+  char* data() { return length_ <= kInlineBytes ? inline_ : heap_.get(); }
+  // Takes other's bytes (other must hold none of this text's own); other is left empty.
+  void TakeBytes(TextString& other) noexcept;
   friend TextString JoinText(const TextString& left, const TextString& right);
 
-  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<char[]> heap_;
   std::int16_t length_ = 0;
+  char inline_[kInlineBytes];
 };
 
 // The destination takes over the source's bytes (a temporary is moved, not copied;

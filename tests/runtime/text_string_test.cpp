@@ -143,13 +143,20 @@ TEST_F(StringSpaceTest, AssignMovesTemporariesAndCopiesVariables) {
   EXPECT_EQ(line.view(), "lc 3");
   EXPECT_EQ(InUse(), 8u);
 
-  const char* const bytes = line.view().data();
   AssignText(std::move(line), copy);  // handing on a temporary moves its bytes
-  EXPECT_EQ(copy.view().data(), bytes);
+  EXPECT_EQ(copy.view(), "lc 3");
+  EXPECT_EQ(line.view(), "");
   EXPECT_EQ(InUse(), 4u);  // the bytes copy held were released
 
+  // A long text's bytes stay where they are (a short one's live inside the object).
+  TextString longLine(std::string(100, 'x'));
+  const char* const bytes = longLine.view().data();
+  AssignText(std::move(longLine), copy);
+  EXPECT_EQ(copy.view().data(), bytes);
+  EXPECT_EQ(InUse(), 100u);
+
   AssignText(copy, copy);
-  EXPECT_EQ(copy.view(), "lc 3");
+  EXPECT_EQ(copy.view(), std::string(100, 'x'));
   AssignText(TextString(), copy);
   EXPECT_EQ(InUse(), 0u);
 }
