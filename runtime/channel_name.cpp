@@ -64,8 +64,8 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
 }  // namespace
 
 void CheckDiskFileName(std::string_view name) {
-  // The host has no drive letters: a name that asks for a drive names one that does
-  // not exist.
+  // Drives are served on no host, so that every host answers alike (the program's
+  // own names have none): a name that asks for a drive names one that does not exist.
   if (name.size() >= 2 && name[1] == ':') RaiseRunTimeError(Error::DeviceUnavailable);
   const bool absolute = IsSeparator(name[0]);
   const auto components = SplitComponents(name);

@@ -40,6 +40,8 @@ OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written
   const HANDLE output = Output();
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return Error::DeviceUnavailable;
   DWORD n = 0;
+  // Older consoles refuse a single write of much more than 64 KiB; the caller
+  // writes the rest.
   const DWORD portion = count < 0x10000 ? static_cast<DWORD>(count) : 0x10000;
   if (!WriteFile(output, bytes, portion, &n, nullptr)) return ErrorFor(Call::Write, GetLastError());
   written = n;
