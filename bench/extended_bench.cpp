@@ -36,28 +36,31 @@ std::vector<float> Coordinates() {
   return values;
 }
 
+// The timed loop runs inside one instance of the backend's value type.
 template <typename Op>
 void RunBinary(benchmark::State& state, Op op) {
   const Backend backend(state);
   const auto values = Coordinates();
-  std::vector<Extended> operands;
-  for (float v : values) operands.push_back(Extended::FromSingle(v));
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Extended r = op(operands[i % 4096], operands[(i + 1) % 4096]);
-    benchmark::DoNotOptimize(r);
-    ++i;
-  }
+  WithActiveArithmetic([&]<typename Real>() {
+    std::vector<Real> operands;
+    for (float v : values) operands.push_back(Real::FromSingle(v));
+    std::size_t i = 0;
+    for (auto _ : state) {
+      const Real r = op(operands[i % 4096], operands[(i + 1) % 4096]);
+      benchmark::DoNotOptimize(r);
+      ++i;
+    }
+  });
 }
 
 void BM_ExtendedAdd(benchmark::State& state) {
-  RunBinary(state, [](Extended a, Extended b) { return a + b; });
+  RunBinary(state, [](auto a, auto b) { return a + b; });
 }
 void BM_ExtendedMultiply(benchmark::State& state) {
-  RunBinary(state, [](Extended a, Extended b) { return a * b; });
+  RunBinary(state, [](auto a, auto b) { return a * b; });
 }
 void BM_ExtendedDivide(benchmark::State& state) {
-  RunBinary(state, [](Extended a, Extended b) { return a / b; });
+  RunBinary(state, [](auto a, auto b) { return a / b; });
 }
 BENCHMARK(BM_ExtendedAdd)->Arg(0)->Arg(1);
 BENCHMARK(BM_ExtendedMultiply)->Arg(0)->Arg(1);
@@ -67,13 +70,15 @@ BENCHMARK(BM_ExtendedDivide)->Arg(0)->Arg(1);
 void BM_ExtendedToSingle(benchmark::State& state) {
   const Backend backend(state);
   const auto values = Coordinates();
-  std::vector<Extended> products;
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    products.push_back(Extended::FromSingle(values[k]) *
-                       Extended::FromSingle(values[(k + 1) % values.size()]));
-  }
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(products[i++ % products.size()].ToSingle());
+  WithActiveArithmetic([&]<typename Real>() {
+    std::vector<Real> products;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      products.push_back(Real::FromSingle(values[k]) *
+                         Real::FromSingle(values[(k + 1) % values.size()]));
+    }
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(products[i++ % products.size()].ToSingle());
+  });
 }
 BENCHMARK(BM_ExtendedToSingle)->Arg(0)->Arg(1);
 
@@ -103,17 +108,6 @@ void BM_CrossingPoint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrossingPoint)->Arg(0)->Arg(1);
-
-// With Extended, which looks the backend up at every operation.
-void BM_CrossingPointPerOperation(benchmark::State& state) {
-  const Backend backend(state);
-  const auto v = Coordinates();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(CrossingCoordinates<Extended>(&v[(i++ * 8) % (v.size() - 8)]));
-  }
-}
-BENCHMARK(BM_CrossingPointPerOperation)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace quelb

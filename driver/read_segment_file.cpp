@@ -41,24 +41,24 @@ void ReadSegmentFile(TextString name, ReadingObserver* observer) {
   SetProgramStep(Step::ReadNextFreeNumber);
   const std::int16_t free = NextFreeFileNumber();
   SetProgramStep(Step::ReadChannelToReal);
-  const float channel = IntegerToReal(free).ToSingle();
+  const float channel = Variable(free);
   SetProgramStep(Step::ReadOpen);
-  OpenFile(fileName, Integer(Real(channel)), -1, ModeInput);
+  OpenFile(fileName, Integer(channel), -1, ModeInput);
 
   TextString line;
   for (;;) {
     SetProgramStep(Step::ReadAtEnd);
-    if (AtEndOfFile(Integer(Real(channel))) != 0) break;
+    if (AtEndOfFile(Integer(channel)) != 0) break;
     SetProgramStep(Step::ReadSelect);
-    SelectInputChannel(Integer(Real(channel)));
+    SelectInputChannel(Integer(channel));
     SetProgramStep(Step::ReadLine);
     ReadLine(TextString(), line, 0, 1);
-    if (observer != nullptr) observer->LineRead(Integer(Real(channel)), line);
+    if (observer != nullptr) observer->LineRead(Integer(channel), line);
     if (IsCoordinateLine(line)) StoreCoordinateLine(line);
   }
 
   SetProgramStep(Step::ReadClose);
-  const std::int16_t numbers[] = {Integer(Real(channel))};
+  const std::int16_t numbers[] = {Integer(channel)};
   CloseFiles(numbers);
 }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "geometry/segment_table.h"
 #include "plot/program_steps.h"
 #include "plot/real_variables.h"
-#include "geometry/segment_table.h"
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"
 #include "runtime/number_to_text.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr std::int16_t kRecords = 20;
 
 std::int16_t Channel(float channel) {
-  return Integer(Real(channel));
+  return Integer(channel);
 }
 
 void PrintOn(float channel, CodeLocation select, CodeLocation print, const TextString& line) {
@@ -81,7 +81,7 @@ void WritePlotScript() {
   SetProgramStep(Step::WriteNextFreeNumber);
   const std::int16_t free = NextFreeFileNumber();
   SetProgramStep(Step::WriteChannelToReal);
-  const float channel = IntegerToReal(free).ToSingle();
+  const float channel = Variable(free);
   SetProgramStep(Step::WriteOpen);
   OpenFile(fileName, Channel(channel), -1, ModeOutput);
 

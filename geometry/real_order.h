@@ -8,28 +8,27 @@
 
 namespace quelb {
 
-// Each comparison computes in Real: Extended (the active backend, chosen at every
-// operation) unless the caller is written for a backend of its own.
-template <typename Real = Extended>
+// Each comparison computes in Real, the value type of the caller's backend.
+template <typename Real>
 Real Load(float v) {
   return Real::FromSingle(v);
 }
 
-template <typename Real = Extended>
+template <typename Real>
 bool IsLess(float a, float b) {
   return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Less;
 }
-template <typename Real = Extended>
+template <typename Real>
 bool IsGreater(float a, float b) {
   return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Greater;
 }
-template <typename Real = Extended>
+template <typename Real>
 bool IsEqual(float a, float b) {
   return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Equal;
 }
 
 // Two points are equal when x equals x and y equals y.
-template <typename Real = Extended>
+template <typename Real>
 bool SamePoint(float ax, float ay, float bx, float by) {
   return IsEqual<Real>(ax, bx) && IsEqual<Real>(ay, by);
 }

@@ -13,17 +13,17 @@ bool No87InEnvironment() {
 
 }  // namespace
 
-#if QUELB_HARDWARE_EXTENDED
 // Decided before main, so that every program and test binary computes in the chosen
 // backend from its first operation; start-up decides again for the program itself.
-bool detail::softwareArithmetic = No87InEnvironment();
+bool detail::softwareArithmetic = !HardwareArithmeticAvailable() || No87InEnvironment();
+
+Arithmetic ActiveArithmetic() {
+  return detail::softwareArithmetic ? Arithmetic::Software : Arithmetic::Hardware;
+}
 
 void SelectArithmetic(Arithmetic arithmetic) {
-  detail::softwareArithmetic = arithmetic == Arithmetic::Software;
+  detail::softwareArithmetic = !HardwareArithmeticAvailable() || arithmetic == Arithmetic::Software;
 }
-#else
-void SelectArithmetic(Arithmetic) {}
-#endif
 
 void SelectArithmeticFromEnvironment() {
   SelectArithmetic(No87InEnvironment() ? Arithmetic::Software : Arithmetic::Hardware);

@@ -1,23 +1,22 @@
-// The numeric environment: every real computation of the program goes through
-// Extended, the x87 80-bit extended format (sign, 15-bit exponent biased by 16383,
-// 64-bit significand with an explicit integer bit), each operation rounded once to
-// the 64-bit significand, to nearest with ties to even.
+// The numeric environment: every real computation of the program goes through the
+// x87 80-bit extended format (sign, 15-bit exponent biased by 16383, 64-bit
+// significand with an explicit integer bit), each operation rounded once to the
+// 64-bit significand, to nearest with ties to even.
 //
-// Two backends give the same bits: the host's numeric unit, where the compiler's
-// long double is this format, and the integer implementation of soft_extended.h,
-// used when the environment holds NO87 (any value) and always on hosts without the
-// format. The choice is made once at start-up.
+// Two backends give the same bits, behind one interface (a representation `Value` and
+// static operations on it): HardwareBackend, the host's numeric unit, where the
+// compiler's long double is this format, and SoftwareBackend, the integer
+// implementation of soft_extended.h, used when the environment holds NO87 (any value)
+// and always on hosts without the format. BasicExtended<Backend> is the one value type
+// over either. The choice is made once at start-up, and numeric code is written once
+// for a value type Real and entered through WithActiveArithmetic, which picks the
+// instance once per call: the hardware instance then compiles to the bare
+// instructions, its values kept in registers.
 //
-// Extended follows that choice at every operation (one test of a flag). Numeric code
-// on a hot path is instead written once for a value type bound to one backend,
-// HardwareExtended or SoftwareExtended, and WithActiveArithmetic picks the instance
-// once per call: the hardware instance then compiles to the bare instructions, its
-// values kept in registers.
-//
-// Faults are detected here and in soft_extended, by explicit checks of operands and
-// results (never by traps or by reading the status flags, which the compiler may
-// reorder around the test). No infinity or NaN is ever returned: the operation that
-// would make one raises its run-time error first.
+// Faults are detected by explicit checks of operands and results in each backend
+// (never by traps or by reading the status flags, which the compiler may reorder
+// around the test). No infinity or NaN is ever returned: the operation that would
+// make one raises its run-time error first.
 //   0 / 0                        -> 6 "Overflow" (invalid operation)
 //   x / 0, x != 0                -> 11 "Division by zero"
 //   result beyond extended range -> 6 "Overflow"
@@ -29,7 +28,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 
 #include "runtime/extended_bits.h"
 #include "runtime/run_time_error.h"
@@ -44,214 +42,184 @@
 
 namespace quelb {
 
-#if QUELB_HARDWARE_EXTENDED
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the hardware path needs the x87 80-bit format as long double");
-static_assert(std::numeric_limits<long double>::max_exponent == 16384,
-              "the hardware path needs the x87 80-bit format as long double");
-#endif
-
 enum class Arithmetic { Hardware, Software };
-
-namespace detail {
-#if QUELB_HARDWARE_EXTENDED
-extern bool softwareArithmetic;  // set once at start-up
-inline bool UseHardware() {
-  return !softwareArithmetic;
-}
-#else
-constexpr bool UseHardware() {
-  return false;
-}
-#endif
-}  // namespace detail
+enum class Order { Less, Equal, Greater };
 
 // Whether this host has the format in hardware at all.
 constexpr bool HardwareArithmeticAvailable() {
   return QUELB_HARDWARE_EXTENDED != 0;
 }
-inline Arithmetic ActiveArithmetic() {
-  return detail::UseHardware() ? Arithmetic::Hardware : Arithmetic::Software;
-}
+// The backend in use.
+Arithmetic ActiveArithmetic();
 // Chooses the backend; Hardware is ignored where the host lacks the format.
 void SelectArithmetic(Arithmetic arithmetic);
 // The start-up choice: software when the environment holds NO87, or on hosts without
 // the format.
 void SelectArithmeticFromEnvironment();
 
-// Which backend a value type computes in: a fixed one, or the active one, looked up
-// at each operation.
-enum class Binding { Hardware, Software, Active };
+// The integer implementation: the same results on every host.
+struct SoftwareBackend {
+  using Value = ExtendedBits;
+  static constexpr bool kOnHardware = false;
 
-template <Binding binding>
-class BasicExtended;
-using Extended = BasicExtended<Binding::Active>;
-using SoftwareExtended = BasicExtended<Binding::Software>;
-#if QUELB_HARDWARE_EXTENDED
-using HardwareExtended = BasicExtended<Binding::Hardware>;
-#endif
+  static constexpr Value FromSingle(float v) { return soft::FromSingle(v); }
+  static constexpr Value FromDouble(double v) { return soft::FromDouble(v); }
+  static constexpr Value FromInt64(std::int64_t v) { return soft::FromInt64(v); }
+  static constexpr Value FromUint64(std::uint64_t v) { return soft::FromUint64(v); }
+  static constexpr Value FromBits(ExtendedBits bits) { return bits; }
+  static constexpr ExtendedBits Bits(Value x) { return x; }
 
-template <Binding binding>
+  static Value Add(Value a, Value b) { return soft::Add(a, b); }
+  static Value Subtract(Value a, Value b) { return soft::Subtract(a, b); }
+  static Value Multiply(Value a, Value b) { return soft::Multiply(a, b); }
+  static Value Divide(Value a, Value b) { return soft::Divide(a, b); }
+  static constexpr Value Negate(Value x) { return soft::Negate(x); }
+  static constexpr bool IsZero(Value x) { return soft::IsZero(x); }
+  static constexpr bool IsNegative(Value x) { return soft::IsNegative(x); }
+
+  static float ToSingle(Value x) { return soft::ToSingle(x); }
+  static double ToDouble(Value x) { return soft::ToDouble(x); }
+  static Order Compare(Value a, Value b) {
+    const int order = soft::Compare(a, b);
+    return order < 0 ? Order::Less : order == 0 ? Order::Equal : Order::Greater;
+  }
+  static std::int16_t RoundToInteger(Value x) { return soft::RoundToInteger(x); }
+};
+
+// An extended value computed in Backend: every operation rounds once and raises the
+// run-time error of its fault.
+template <typename Backend>
 class BasicExtended {
-#if !QUELB_HARDWARE_EXTENDED
-  static_assert(binding != Binding::Hardware, "this host has no hardware extended format");
-#endif
-
  public:
+  using Value = typename Backend::Value;
+
   constexpr BasicExtended() = default;  // +0
 
-  // The same value bound to another backend (the representation is shared).
-  template <Binding other>
-  constexpr explicit BasicExtended(BasicExtended<other> x) : value_(x.value_) {}
-
   // Whether this value's operations run on the numeric unit.
-  static bool OnHardware() {
-#if QUELB_HARDWARE_EXTENDED
-    if constexpr (binding == Binding::Active) return detail::UseHardware();
-    return binding == Binding::Hardware;
-#else
-    return false;
-#endif
-  }
+  static constexpr bool OnHardware() { return Backend::kOnHardware; }
 
   // Widening loads are exact, and give the same bits in both backends.
   static constexpr BasicExtended FromSingle(float v) {
-#if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || OnHardware()) return BasicExtended(v);
-#endif
-    return FromBits(soft::FromSingle(v));
+    return BasicExtended(Backend::FromSingle(v));
   }
   static constexpr BasicExtended FromDouble(double v) {
-#if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || OnHardware()) return BasicExtended(v);
-#endif
-    return FromBits(soft::FromDouble(v));
+    return BasicExtended(Backend::FromDouble(v));
   }
   static constexpr BasicExtended FromInt64(std::int64_t v) {
-#if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || OnHardware())
-      return BasicExtended(static_cast<long double>(v));
-#endif
-    return FromBits(soft::FromInt64(v));
+    return BasicExtended(Backend::FromInt64(v));
   }
   static constexpr BasicExtended FromUint64(std::uint64_t v) {
-#if QUELB_HARDWARE_EXTENDED
-    if (std::is_constant_evaluated() || OnHardware())
-      return BasicExtended(static_cast<long double>(v));
-#endif
-    return FromBits(soft::FromUint64(v));
+    return BasicExtended(Backend::FromUint64(v));
   }
   // A constant given by its exact bit pattern (tables of powers of ten, rounding bounds).
   static constexpr BasicExtended FromBits(ExtendedBits bits) {
-#if QUELB_HARDWARE_EXTENDED
-    return BasicExtended(std::bit_cast<long double>(Raw{bits.significand, bits.signExponent, {}}));
-#else
-    return BasicExtended(bits);
-#endif
+    return BasicExtended(Backend::FromBits(bits));
   }
-
-  constexpr ExtendedBits Bits() const {
-#if QUELB_HARDWARE_EXTENDED
-    const Raw raw = std::bit_cast<Raw>(value_);
-    return {raw.significand, raw.signExponent};
-#else
-    return value_;
-#endif
-  }
+  constexpr ExtendedBits Bits() const { return Backend::Bits(value_); }
 
   friend BasicExtended operator+(BasicExtended a, BasicExtended b) {
-#if QUELB_HARDWARE_EXTENDED
-    if (OnHardware()) [[likely]]
-      return Checked(a.value_ + b.value_);
-#endif
-    return FromBits(soft::Add(a.Bits(), b.Bits()));
+    return BasicExtended(Backend::Add(a.value_, b.value_));
   }
   friend BasicExtended operator-(BasicExtended a, BasicExtended b) {
-#if QUELB_HARDWARE_EXTENDED
-    if (OnHardware()) [[likely]]
-      return Checked(a.value_ - b.value_);
-#endif
-    return FromBits(soft::Subtract(a.Bits(), b.Bits()));
+    return BasicExtended(Backend::Subtract(a.value_, b.value_));
   }
   friend BasicExtended operator*(BasicExtended a, BasicExtended b) {
-#if QUELB_HARDWARE_EXTENDED
-    if (OnHardware()) [[likely]]
-      return Checked(a.value_ * b.value_);
-#endif
-    return FromBits(soft::Multiply(a.Bits(), b.Bits()));
+    return BasicExtended(Backend::Multiply(a.value_, b.value_));
   }
   friend BasicExtended operator/(BasicExtended a, BasicExtended b) {
-#if QUELB_HARDWARE_EXTENDED
-    if (OnHardware()) [[likely]] {
-      if (b.value_ == 0) {
-        RaiseRunTimeError(a.value_ == 0 ? Error::Overflow : Error::DivisionByZero);
-      }
-      return Checked(a.value_ / b.value_);
-    }
-#endif
-    return FromBits(soft::Divide(a.Bits(), b.Bits()));
+    return BasicExtended(Backend::Divide(a.value_, b.value_));
   }
-  // Only the sign changes, in either backend.
-  constexpr BasicExtended operator-() const {
+  // Only the sign changes.
+  constexpr BasicExtended operator-() const { return BasicExtended(Backend::Negate(value_)); }
+
+  bool IsZero() const { return Backend::IsZero(value_); }
+  bool IsNegative() const { return Backend::IsNegative(value_); }
+
+  // Stores into single or double precision: rounded once; overflow raises 6.
+  float ToSingle() const { return Backend::ToSingle(value_); }
+  double ToDouble() const { return Backend::ToDouble(value_); }
+
+  // The backend's own representation (long double on the numeric unit), for tests
+  // that compare with the host's arithmetic.
+  constexpr Value Native() const { return value_; }
+
+ private:
+  constexpr explicit BasicExtended(Value v) : value_(v) {}
+
+  Value value_{};
+};
+
+using SoftwareExtended = BasicExtended<SoftwareBackend>;
+
 #if QUELB_HARDWARE_EXTENDED
-    return BasicExtended(-value_);
-#else
-    return BasicExtended(soft::Negate(value_));
-#endif
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the hardware path needs the x87 80-bit format as long double");
+static_assert(std::numeric_limits<long double>::max_exponent == 16384,
+              "the hardware path needs the x87 80-bit format as long double");
+
+// The host's numeric unit, through long double under the start-up control setting.
+struct HardwareBackend {
+  using Value = long double;
+  static constexpr bool kOnHardware = true;
+
+  // Widening loads are exact.
+  static constexpr Value FromSingle(float v) { return v; }
+  static constexpr Value FromDouble(double v) { return v; }
+  static constexpr Value FromInt64(std::int64_t v) { return static_cast<Value>(v); }
+  static constexpr Value FromUint64(std::uint64_t v) { return static_cast<Value>(v); }
+  static constexpr Value FromBits(ExtendedBits bits) {
+    return std::bit_cast<long double>(Raw{bits.significand, bits.signExponent, {}});
+  }
+  static constexpr ExtendedBits Bits(Value x) {
+    const Raw raw = std::bit_cast<Raw>(x);
+    return {raw.significand, raw.signExponent};
   }
 
-  bool IsZero() const {
-#if QUELB_HARDWARE_EXTENDED
-    return value_ == 0;
-#else
-    return soft::IsZero(value_);
-#endif
+  static Value Add(Value a, Value b) { return Checked(a + b); }
+  static Value Subtract(Value a, Value b) { return Checked(a - b); }
+  static Value Multiply(Value a, Value b) { return Checked(a * b); }
+  static Value Divide(Value a, Value b) {
+    if (b == 0) RaiseRunTimeError(a == 0 ? Error::Overflow : Error::DivisionByZero);
+    return Checked(a / b);
   }
-  bool IsNegative() const {
-#if QUELB_HARDWARE_EXTENDED
-    return std::signbit(value_);
-#else
-    return soft::IsNegative(value_);
-#endif
-  }
+  static constexpr Value Negate(Value x) { return -x; }
+  static constexpr bool IsZero(Value x) { return x == 0; }
+  static bool IsNegative(Value x) { return std::signbit(x); }
 
   // Stores round once, to nearest with ties to even, straight from extended (never
   // through double); an overflowing rounded magnitude raises 6, tiny values become
   // subnormals or zero.
-  float ToSingle() const {
-#if QUELB_HARDWARE_EXTENDED
-    if (OnHardware()) [[likely]] {
-      const float stored = static_cast<float>(value_);
-      if (std::isinf(stored)) RaiseRunTimeError(Error::Overflow);
-      return stored;
-    }
-#endif
-    return soft::ToSingle(Bits());
+  static float ToSingle(Value x) {
+    const float stored = static_cast<float>(x);
+    if (std::isinf(stored)) RaiseRunTimeError(Error::Overflow);
+    return stored;
   }
-  double ToDouble() const {
-#if QUELB_HARDWARE_EXTENDED
-    if (OnHardware()) [[likely]] {
-      const double stored = static_cast<double>(value_);
-      if (std::isinf(stored)) RaiseRunTimeError(Error::Overflow);
-      return stored;
-    }
-#endif
-    return soft::ToDouble(Bits());
+  static double ToDouble(Value x) {
+    const double stored = static_cast<double>(x);
+    if (std::isinf(stored)) RaiseRunTimeError(Error::Overflow);
+    return stored;
   }
-
-#if QUELB_HARDWARE_EXTENDED
-  // The hardware value, for tests that compare with the host's arithmetic. Only on
-  // hosts with the format: program code uses the operations above.
-  constexpr long double Native() const {
-    return value_;
+  static Order Compare(Value a, Value b) {
+    if (a < b) return Order::Less;
+    if (a == b) return Order::Equal;
+    return Order::Greater;
   }
-#endif
+  static std::int16_t RoundToInteger(Value x) {
+    // Beyond 2^16 in magnitude (or not a number) nothing can round into range.
+    if (!(x > -65536.0L && x < 65536.0L)) RaiseRunTimeError(Error::Overflow);
+    // Adding 2^63 leaves no fraction bits in the 64-bit significand, so the sum is
+    // rounded to an integer, to nearest with ties to even (the one rounding mode the
+    // program runs in); taking 2^63 off again is exact. Without a library call that
+    // would save and restore the numeric environment.
+    constexpr long double kTwoTo63 = 9223372036854775808.0L;
+    const long double rounded = x >= 0 ? (x + kTwoTo63) - kTwoTo63 : (x - kTwoTo63) + kTwoTo63;
+    if (!(rounded >= -32768.0L && rounded <= 32767.0L)) RaiseRunTimeError(Error::Overflow);
+    // Through double (exact for these integers): converting long double to an integer
+    // directly switches the numeric unit's rounding mode twice, at tens of cycles.
+    return static_cast<std::int16_t>(static_cast<double>(rounded));
+  }
 
  private:
-  template <Binding>
-  friend class BasicExtended;
-
-#if QUELB_HARDWARE_EXTENDED
   // long double's memory image: the ten significant bytes, then padding.
   struct Raw {
     std::uint64_t significand;
@@ -260,23 +228,39 @@ class BasicExtended {
   };
   static_assert(sizeof(Raw) == sizeof(long double));
 
-  constexpr explicit BasicExtended(long double v) : value_(v) {}
-  static BasicExtended Checked(long double result) {
+  static Value Checked(Value result) {
     // Finite operands only ever exist, so a non-finite result is an overflow
     // (an infinity) or could only be an invalid operation; both are error 6.
     if (!std::isfinite(result)) RaiseRunTimeError(Error::Overflow);
-    return BasicExtended(result);
+    return result;
   }
-
-  long double value_ = 0;
-#else
-  constexpr explicit BasicExtended(ExtendedBits bits) : value_(bits) {}
-
-  ExtendedBits value_{};
-#endif
 };
 
+using HardwareExtended = BasicExtended<HardwareBackend>;
+#endif
+
+// Exact comparison; +0 equals -0.
+template <typename Backend>
+Order CompareReals(BasicExtended<Backend> a, BasicExtended<Backend> b) {
+  return Backend::Compare(a.Native(), b.Native());
+}
+
+// The exact extended value of a 16-bit integer.
+template <typename Real>
+Real IntegerToReal(std::int16_t v) {
+  return Real::FromInt64(v);
+}
+
+// Rounds to the nearest integer, ties to even, then checks the 16-bit range; a rounded
+// value outside -32768..32767 is an invalid operation, error 6 "Overflow".
+template <typename Backend>
+std::int16_t RoundToInteger(BasicExtended<Backend> x) {
+  return Backend::RoundToInteger(x.Native());
+}
+
 namespace detail {
+extern bool softwareArithmetic;  // set once at start-up; always true without the format
+
 // One backend's instance as a function of its own: inlined next to the other, the
 // hardware instance's values would be spilled to memory around the software calls.
 template <typename Real, typename Body>
@@ -286,59 +270,13 @@ template <typename Real, typename Body>
 }  // namespace detail
 
 // Runs body.template operator()<Real>() with Real the value type of the active
-// backend: numeric code written once for both decides once per call.
+// backend: the one place where the arithmetic is picked, once per call of the body.
 template <typename Body>
 decltype(auto) WithActiveArithmetic(Body&& body) {
 #if QUELB_HARDWARE_EXTENDED
-  if (detail::UseHardware()) return detail::RunIn<HardwareExtended>(body);
+  if (!detail::softwareArithmetic) return detail::RunIn<HardwareExtended>(body);
 #endif
   return detail::RunIn<SoftwareExtended>(body);
-}
-
-enum class Order { Less, Equal, Greater };
-
-// Exact comparison; +0 equals -0.
-template <Binding binding>
-Order CompareReals(BasicExtended<binding> a, BasicExtended<binding> b) {
-#if QUELB_HARDWARE_EXTENDED
-  if (a.OnHardware()) [[likely]] {
-    if (a.Native() < b.Native()) return Order::Less;
-    if (a.Native() == b.Native()) return Order::Equal;
-    return Order::Greater;
-  }
-#endif
-  const int order = soft::Compare(a.Bits(), b.Bits());
-  return order < 0 ? Order::Less : order == 0 ? Order::Equal : Order::Greater;
-}
-
-// The exact extended value of a 16-bit integer.
-template <typename Real = Extended>
-Real IntegerToReal(std::int16_t v) {
-  return Real::FromInt64(v);
-}
-
-// Rounds to the nearest integer, ties to even, then checks the 16-bit range; a rounded
-// value outside -32768..32767 is an invalid operation, error 6 "Overflow".
-template <Binding binding>
-std::int16_t RoundToInteger(BasicExtended<binding> x) {
-#if QUELB_HARDWARE_EXTENDED
-  if (x.OnHardware()) [[likely]] {
-    // Beyond 2^16 in magnitude (or not a number) nothing can round into range.
-    const long double v = x.Native();
-    if (!(v > -65536.0L && v < 65536.0L)) RaiseRunTimeError(Error::Overflow);
-    // Adding 2^63 leaves no fraction bits in the 64-bit significand, so the sum is
-    // rounded to an integer, to nearest with ties to even (the one rounding mode the
-    // program runs in); taking 2^63 off again is exact. Without a library call that
-    // would save and restore the numeric environment.
-    constexpr long double kTwoTo63 = 9223372036854775808.0L;
-    const long double rounded = v >= 0 ? (v + kTwoTo63) - kTwoTo63 : (v - kTwoTo63) + kTwoTo63;
-    if (!(rounded >= -32768.0L && rounded <= 32767.0L)) RaiseRunTimeError(Error::Overflow);
-    // Through double (exact for these integers): converting long double to an integer
-    // directly switches the numeric unit's rounding mode twice, at tens of cycles.
-    return static_cast<std::int16_t>(static_cast<double>(rounded));
-  }
-#endif
-  return soft::RoundToInteger(x.Bits());
 }
 
 }  // namespace quelb

@@ -11,7 +11,7 @@ struct PowersOfTen {
   static const ExtendedBits negative[3][7];
 
   // 10^(d * 8^g) when exponentPositive, else 10^-(d * 8^g); d from 1 to 7.
-  template <typename Real = Extended>
+  template <typename Real>
   static Real Get(int g, int d, bool exponentPositive) {
     return Real::FromBits(exponentPositive ? positive[g][d - 1] : negative[g][d - 1]);
   }

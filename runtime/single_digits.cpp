@@ -39,9 +39,7 @@ DecimalDigits SixteenDigits(Real scaled, int k) {
   return DropTrailingZeros({IntegerPart(shifted), k - 16});
 }
 
-// The instances: the one that follows the active backend at every operation, and
-// each backend's own.
-template DecimalDigits SixteenDigits(Extended, int);
+// Each backend's instance.
 template DecimalDigits SixteenDigits(SoftwareExtended, int);
 #if QUELB_HARDWARE_EXTENDED
 template DecimalDigits SixteenDigits(HardwareExtended, int);

@@ -21,9 +21,7 @@ Real ScaleByPowerOfTen(Real magnitude, int k) {
   return scaled;
 }
 
-// The instances: the one that follows the active backend at every operation, and
-// each backend's own.
-template Extended ScaleByPowerOfTen(Extended, int);
+// Each backend's instance.
 template SoftwareExtended ScaleByPowerOfTen(SoftwareExtended, int);
 #if QUELB_HARDWARE_EXTENDED
 template HardwareExtended ScaleByPowerOfTen(HardwareExtended, int);

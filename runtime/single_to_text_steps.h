@@ -22,8 +22,8 @@ struct DecimalDigits {
 // the biased exponent and the top eight significand bits of the widened magnitude.
 int EstimateDecimalExponent(ExtendedBits magnitude);
 
-// magnitude * 10^-k, one rounded product per non-zero octal digit of |k|. Real is
-// Extended or a backend's own type (see WithActiveArithmetic); all are instantiated.
+// magnitude * 10^-k, one rounded product per non-zero octal digit of |k|. Real is a
+// backend's value type (see WithActiveArithmetic); each is instantiated.
 template <typename Real>
 Real ScaleByPowerOfTen(Real magnitude, int k);
 

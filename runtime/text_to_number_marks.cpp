@@ -33,9 +33,12 @@ bool IsTypeMark(int byte) {
 bool FitsCurrency(double value) {
   // value x 10^4 in -2^63 .. 2^63 - 1. Near the ends a double is a multiple of 1/8,
   // so the one rounding of the extended product cannot carry it across 2^63.
-  const Extended scaled = Extended::FromDouble(value) * PowersOfTen::Get(0, 4, true);
-  const Extended limit = Extended::FromBits({0x8000000000000000, 0x403E});  // 2^63
-  return CompareReals(scaled, limit) == Order::Less && CompareReals(scaled, -limit) != Order::Less;
+  return WithActiveArithmetic([value]<typename Real>() {
+    const Real scaled = Real::FromDouble(value) * PowersOfTen::Get<Real>(0, 4, true);
+    const Real limit = Real::FromBits({0x8000000000000000, 0x403E});  // 2^63
+    return CompareReals(scaled, limit) == Order::Less &&
+           CompareReals(scaled, -limit) != Order::Less;
+  });
 }
 
 }  // namespace quelb::text_number

@@ -51,7 +51,7 @@ int TotalExponent(const DecimalReading& reading);
 
 // x := M x 10^T with at most three roundings to the 64-bit significand, one for each
 // non-zero octal digit of |T|, lowest first. Computed in Real (see WithActiveArithmetic).
-template <typename Real = Extended>
+template <typename Real>
 Real ScaleByPowerOfTen(std::uint64_t mantissa, int totalExponent) {
   // M < 10^19 < 2^64 fits the 64-bit significand exactly.
   Real x = Real::FromUint64(mantissa);

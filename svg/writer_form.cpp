@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "plot/real_variables.h"
 #include "runtime/text_to_number.h"
 #include "svg/colour_line.h"
 
@@ -37,7 +38,7 @@ bool IsWriterNumber(std::string_view s) {
 }
 
 float ConvertNumber(std::string_view text) {
-  return Extended::FromDouble(TextToNumber(TextString(text))).ToSingle();
+  return StoreSingle(TextToNumber(TextString(text)));
 }
 
 }  // namespace

@@ -21,7 +21,13 @@ TEST(ArithmeticSelectionTest, TestBinariesFollowTheirEnvironment) {
   EXPECT_EQ(ActiveArithmetic(), software ? Arithmetic::Software : Arithmetic::Hardware);
   // Code instantiated for both backends runs the active one's instance.
   EXPECT_EQ(WithActiveArithmetic([]<typename Real>() { return Real::OnHardware(); }), !software);
-  EXPECT_EQ(Extended::OnHardware(), !software);
+  // A host without the format stays in software whatever is asked.
+  SelectArithmetic(Arithmetic::Hardware);
+  EXPECT_EQ(ActiveArithmetic(),
+            HardwareArithmeticAvailable() ? Arithmetic::Hardware : Arithmetic::Software);
+  EXPECT_EQ(WithActiveArithmetic([]<typename Real>() { return Real::OnHardware(); }),
+            HardwareArithmeticAvailable());
+  SelectArithmetic(software ? Arithmetic::Software : Arithmetic::Hardware);
 }
 
 TEST(ArithmeticSelectionTest, StartUpChoosesByNo87) {

@@ -38,12 +38,14 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-Outcome FromExtended(Extended x) {
+template <typename Real>
+Outcome FromExtended(Real x) {
   const ExtendedBits bits = x.Bits();
   return {bits.significand, bits.signExponent, 0};
 }
 
-Outcome Perform(Op op, Extended a, Extended b) {
+template <typename Real>
+Outcome PerformIn(Op op, Real a, Real b) {
   try {
     switch (op) {
       case Op::Add:
@@ -69,6 +71,23 @@ Outcome Perform(Op op, Extended a, Extended b) {
     return {0, 0, error.word()};
   }
   return {};
+}
+
+// The operation on the two bit patterns in the backend selected now.
+Outcome Perform(Op op, ExtendedBits a, ExtendedBits b) {
+  return WithActiveArithmetic(
+      [&]<typename Real>() { return PerformIn(op, Real::FromBits(a), Real::FromBits(b)); });
+}
+
+// The loads of one value of each kind in the backend selected now.
+struct Loads {
+  ExtendedBits d, f, n, u;
+};
+Loads LoadAll(double d, float f, std::int64_t n, std::uint64_t u) {
+  return WithActiveArithmetic([&]<typename Real>() {
+    return Loads{Real::FromDouble(d).Bits(), Real::FromSingle(f).Bits(), Real::FromInt64(n).Bits(),
+                 Real::FromUint64(u).Bits()};
+  });
 }
 
 std::string Show(ExtendedBits x) {
@@ -234,9 +253,9 @@ TEST(BackendAgreementTest, SoftwareMatchesHardwareBitForBit) {
     const ExtendedBits a = store ? source.ForStore(op) : source.Any();
     const ExtendedBits b = source.Partner(op, a);
     SelectArithmetic(Arithmetic::Hardware);
-    const Outcome hardware = Perform(op, Extended::FromBits(a), Extended::FromBits(b));
+    const Outcome hardware = Perform(op, a, b);
     SelectArithmetic(Arithmetic::Software);
-    const Outcome software = Perform(op, Extended::FromBits(a), Extended::FromBits(b));
+    const Outcome software = Perform(op, a, b);
     if (hardware.error != 0) ++faults[static_cast<int>(op)];
     if (hardware != software && ++mismatches <= 20) {
       ADD_FAILURE() << "operation " << i << ": " << Show(a) << " " << kOpNames[int(op)] << " "
@@ -265,17 +284,17 @@ TEST(BackendAgreementTest, LoadsAgree) {
     const float f = std::bit_cast<float>(static_cast<std::uint32_t>(bits >> (random() % 33)));
     const auto n = static_cast<std::int64_t>(bits >> (random() % 64));
     SelectArithmetic(Arithmetic::Hardware);
-    const ExtendedBits hd = Extended::FromDouble(d).Bits(), hf = Extended::FromSingle(f).Bits(),
-                       hn = Extended::FromInt64(-n).Bits(), hu = Extended::FromUint64(bits).Bits();
+    const Loads hardware = LoadAll(d, f, -n, bits);
     SelectArithmetic(Arithmetic::Software);
+    const Loads software = LoadAll(d, f, -n, bits);
     if (std::isfinite(d)) {
-      ASSERT_EQ(Show(Extended::FromDouble(d).Bits()), Show(hd)) << d;
+      ASSERT_EQ(Show(software.d), Show(hardware.d)) << d;
     }
     if (std::isfinite(f)) {
-      ASSERT_EQ(Show(Extended::FromSingle(f).Bits()), Show(hf)) << f;
+      ASSERT_EQ(Show(software.f), Show(hardware.f)) << f;
     }
-    ASSERT_EQ(Show(Extended::FromInt64(-n).Bits()), Show(hn)) << n;
-    ASSERT_EQ(Show(Extended::FromUint64(bits).Bits()), Show(hu)) << bits;
+    ASSERT_EQ(Show(software.n), Show(hardware.n)) << n;
+    ASSERT_EQ(Show(software.u), Show(hardware.u)) << bits;
   }
   SelectArithmetic(before);
 }

@@ -84,7 +84,7 @@ TEST(PowersOfTenTest, TablesHoldTheNearestExtendedValues) {
     for (int d = 1; d <= 7; ++d) {
       for (const bool up : {true, false}) {
         const auto expected = testing::EmulatedPowerOfTen(g, d, up);
-        const ExtendedBits bits = PowersOfTen::Get(g, d, up).Bits();
+        const ExtendedBits bits = PowersOfTen::Get<SoftwareExtended>(g, d, up).Bits();
         EXPECT_EQ(bits.significand, expected.significand) << g << " " << d << " " << up;
         EXPECT_EQ(bits.signExponent, expected.signExponent) << g << " " << d << " " << up;
       }
@@ -100,9 +100,11 @@ void ExpectAgreement(std::uint32_t bits, int& halfwayDifferences) {
   ASSERT_EQ(Text(FromBits(bits)), model.text) << std::hex << bits;
   if ((bits & 0x7FFFFFFF) == 0) return;
   // The intermediate too: it shows a wrong product long before a text changes.
-  const Extended magnitude = Extended::FromSingle(std::abs(FromBits(bits)));
-  const int k = single_text::EstimateDecimalExponent(magnitude.Bits());
-  const auto sixteen = single_text::SixteenDigits(single_text::ScaleByPowerOfTen(magnitude, k), k);
+  const auto sixteen = WithActiveArithmetic([bits]<typename Real>() {
+    const Real magnitude = Real::FromSingle(std::abs(FromBits(bits)));
+    const int k = single_text::EstimateDecimalExponent(magnitude.Bits());
+    return single_text::SixteenDigits(single_text::ScaleByPowerOfTen(magnitude, k), k);
+  });
   ASSERT_EQ(sixteen.digits, single_text::DropTrailingZeros({model.sixteenDigits, 0}).digits)
       << std::hex << bits;
   // The first of the sixteen digits is never 0.

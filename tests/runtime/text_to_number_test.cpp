@@ -209,16 +209,17 @@ TEST(TextToNumberTest, IgnoredCharactersAndDroppedDigitsChangeNothing) {
 TEST(TextToNumberTest, OverflowBoundOnBothSides) {
   using text_number::RoundToDouble;
   const ExtendedBits bound = text_number::kOverflowBound;
-  // The bound is the midpoint between the largest double and 2^1024.
-  EXPECT_EQ(Extended::FromBits(bound).Bits(),
-            (Extended::FromDouble(std::numeric_limits<double>::max()) +
-             Extended::FromDouble(std::ldexp(1.0, 970)))
-                .Bits());
-  EXPECT_TRUE(RoundToDouble(Extended::FromBits(bound), false).overflow);
-  const text_number::DoubleResult below =
-      RoundToDouble(Extended::FromBits({bound.significand - 1, bound.signExponent}), true);
-  EXPECT_FALSE(below.overflow);
-  EXPECT_EQ(below.value, -1.7976931348623157e308);
+  WithActiveArithmetic([&]<typename Real>() {
+    // The bound is the midpoint between the largest double and 2^1024.
+    EXPECT_EQ(Real::FromBits(bound).Bits(), (Real::FromDouble(std::numeric_limits<double>::max()) +
+                                             Real::FromDouble(std::ldexp(1.0, 970)))
+                                                .Bits());
+    EXPECT_TRUE(RoundToDouble(Real::FromBits(bound), false).overflow);
+    const text_number::DoubleResult below =
+        RoundToDouble(Real::FromBits({bound.significand - 1, bound.signExponent}), true);
+    EXPECT_FALSE(below.overflow);
+    EXPECT_EQ(below.value, -1.7976931348623157e308);
+  });
 }
 
 #if defined(__x86_64__) || defined(__i386__)

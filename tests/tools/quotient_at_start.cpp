@@ -16,10 +16,11 @@ volatile std::int64_t one = 1;
 volatile std::int64_t three = 3;
 
 void Body() {
-  const quelb::Extended quotient =
-      quelb::Extended::FromInt64(one) / quelb::Extended::FromInt64(three);
+  const std::uint64_t significand = quelb::WithActiveArithmetic([]<typename Real>() {
+    return (Real::FromInt64(one) / Real::FromInt64(three)).Bits().significand;
+  });
   char digits[17];
-  std::snprintf(digits, sizeof digits, "%016" PRIX64, quotient.Bits().significand);
+  std::snprintf(digits, sizeof digits, "%016" PRIX64, significand);
   quelb::ConsoleWrite(digits);
 }
 }  // namespace
