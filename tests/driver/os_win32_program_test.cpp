@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/program_steps.h"
+#include "plot/program_steps.h"
 #include "runtime/file_channel.h"
 #include "runtime/termination.h"
 #include "support/channel_fixture.h"
