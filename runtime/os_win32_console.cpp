@@ -26,6 +26,13 @@ bool IsConsole(HANDLE handle) {
 DWORD savedMode = 0;
 bool modeSaved = false;
 
+// Ctrl-Break, or the console window closed, during the key wait: the mode is put
+// back first, then the host's default handler ends the process as usual.
+BOOL WINAPI RestoreOnBreak(DWORD) {
+  SetConsoleMode(Input(), savedMode);
+  return FALSE;
+}
+
 }  // namespace
 
 bool InputIsConsole() {
@@ -55,6 +62,7 @@ void FlushKeys() {
 bool KeysRaw() {
   if (!GetConsoleMode(Input(), &savedMode)) return false;
   modeSaved = true;
+  SetConsoleCtrlHandler(RestoreOnBreak, TRUE);
   const DWORD raw = savedMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                     ENABLE_PROCESSED_INPUT);
   SetConsoleMode(Input(), raw);
@@ -64,6 +72,7 @@ bool KeysRaw() {
 void KeysRestore() {
   if (!modeSaved) return;
   SetConsoleMode(Input(), savedMode);
+  SetConsoleCtrlHandler(RestoreOnBreak, FALSE);
   modeSaved = false;
 }
 
