@@ -11,12 +11,18 @@ foreach(program quelb-svg quelb-check)
     list(APPEND QUELB_INSTALLED_PROGRAMS ${program})
   endif()
 endforeach()
-install(TARGETS ${QUELB_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-# One page a program, plain man(7) source in man/.
-file(GLOB QUELB_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man/*.1)
-if(QUELB_MAN_PAGES)
-  install(FILES ${QUELB_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(WIN32)
+  # One folder to unpack anywhere: the programs and the README side by side (Windows
+  # has no manual pages).
+  install(TARGETS ${QUELB_INSTALLED_PROGRAMS} RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION .)
+else()
+  install(TARGETS ${QUELB_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # One page a program, plain man(7) source in man/.
+  file(GLOB QUELB_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man/*.1)
+  if(QUELB_MAN_PAGES)
+    install(FILES ${QUELB_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME quelb)
@@ -34,6 +40,8 @@ set(CPACK_STRIP_FILES ON)
 if(NOT DEFINED CPACK_GENERATOR)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_GENERATOR DEB)
+  elseif(WIN32)
+    set(CPACK_GENERATOR ZIP)
   else()
     set(CPACK_GENERATOR TGZ)
   endif()
@@ -50,6 +58,16 @@ if(QUELB_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+# Windows: quelb-VERSION-win64.zip (quelb-VERSION-win32.zip from a 32-bit build),
+# holding one folder of the same name.
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME quelb-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME quelb-${PROJECT_VERSION}-win32)
+  endif()
 endif()
 
 include(CPack)
