@@ -1,6 +1,7 @@
 // quelb under hostile process conditions: standard output closed or a broken pipe, a
 // file-size limit, a background process group on a terminal. It still ends with
 // status 0 or 255 of its own, never by a signal, and never stops.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -179,6 +180,17 @@ TEST(ProcessLimitsTest, InABackgroundProcessGroupTheProgramNeitherStopsNorWaits)
     EXPECT_TRUE(std::filesystem::exists(dir / "TEMP.TXT"));
   }
 }
+
+#else
+#include <gtest/gtest.h>
+
+namespace quelb {
+namespace {
+
+TEST(ProcessLimitsTest, NotOnWindows) {
+  GTEST_SKIP() << "POSIX process limits, signals and process groups";
+}
+#endif
 
 }  // namespace
 }  // namespace quelb

@@ -1,9 +1,11 @@
 // The whole program and its two files as a user meets them: any current directory,
 // an output that is a character device, and either file a named pipe.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -65,6 +67,7 @@ TEST(ProgramFilesTest, DirectoryOfEitherName) {
   }
 }
 
+#if !defined(_WIN32)
 // A device that refuses every write: the first printed line fails on it (a device
 // channel writes at once), and the link stays as it was.
 TEST(ProgramFilesTest, OutputLinkedToAFullDevice) {
@@ -150,6 +153,12 @@ TEST(ProgramFilesTest, EitherFileANamedPipe) {
     EXPECT_EQ(output, expected);
   }
 }
+
+#else
+TEST(ProgramFilesTest, PosixFilesNotOnWindows) {
+  GTEST_SKIP() << "/dev/full and named pipes are POSIX cases";
+}
+#endif
 
 }  // namespace
 }  // namespace quelb

@@ -2,8 +2,10 @@
 // numbering, the name and opening rules, and character devices.
 #include "runtime/file_channel.h"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include <thread>
 
@@ -280,6 +282,7 @@ TEST_F(ChannelTest, SelectionHoldsForOneStatement) {
   EXPECT_EQ(line.view(), "a");
 }
 
+#if !defined(_WIN32)
 TEST_F(ChannelTest, LockHeldByAnotherOpenerRefusesAccess) {
   WriteFileBytes(Path("L.TXT"), "x");
   // An open-file-description lock conflicts with this process's own access too,
@@ -356,6 +359,12 @@ TEST_F(ChannelTest, FifoReadsAsAFileAndIsWrittenAsADevice) {
   reader.join();
   EXPECT_EQ(received, "xy\r\nz\r\n");
 }
+
+#else
+TEST_F(ChannelTest, PosixFilesNotOnWindows) {
+  GTEST_SKIP() << "fcntl locks, a removed current directory, /dev/full, /dev/null and FIFOs are POSIX cases";
+}
+#endif
 
 }  // namespace
 }  // namespace quelb

@@ -1,5 +1,6 @@
 // The key prompt after an error, when standard input and standard output are both
 // a terminal: run through a pseudo-terminal.
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -182,6 +183,17 @@ TEST(KeyPromptTest, NormalEndOnATerminalAsksForNoKey) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   close(master);
 }
+
+#else
+#include <gtest/gtest.h>
+
+namespace quelb {
+namespace {
+
+TEST(KeyPromptTest, NotOnWindows) {
+  GTEST_SKIP() << "POSIX pseudo-terminals and signals; the Windows console has its own tests";
+}
+#endif
 
 }  // namespace
 }  // namespace quelb
