@@ -2,6 +2,8 @@
 // on the way, and failures reported with the errno values (and so the messages) of
 // the POSIX side.
 #include <windows.h>
+// <windows.h> names its own ReplaceFile function as a macro.
+#undef ReplaceFile
 
 #include <cerrno>
 #include <cstdio>
