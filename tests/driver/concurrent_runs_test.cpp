@@ -3,6 +3,7 @@
 // after it, so the file always holds one run's whole output.
 //
 // QUELB_CONCURRENT_ROUNDS=N runs N rounds of each kind (default 60).
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -176,6 +177,17 @@ TEST(ConcurrentRunsTest, TwoDrawingsWritingOneFile) {
   }
   Report("two drawings, one file", tally);
 }
+
+#else
+#include <gtest/gtest.h>
+
+namespace quelb {
+namespace {
+
+TEST(ConcurrentRunsTest, NotOnWindows) {
+  GTEST_SKIP() << "starts its runs at one instant with fork and a pipe; Windows sharing has its own tests";
+}
+#endif
 
 }  // namespace
 }  // namespace quelb
