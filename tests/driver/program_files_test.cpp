@@ -28,13 +28,21 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 // The program's rules apply to its own two names only: a current directory with a
-// long path whose components hold points and plus signs changes nothing.
+// long path whose components hold points and plus signs changes nothing. (Windows
+// names cannot hold '|', and a current directory there stays below 260 characters.)
+#if defined(_WIN32)
+constexpr const char* kOddComponent = "[1],(2)";
+constexpr int kRepeats = 2;
+#else
+constexpr const char* kOddComponent = "[1],|2|";
+constexpr int kRepeats = 3;
+#endif
 TEST(ProgramFilesTest, AnyCurrentDirectoryWorks) {
   TempDir dir;
   std::filesystem::path deep = dir.path();
   for (const char* component : {".cache", "a.b.c", "x+y", "long name with blanks;and=more",
-                                "0123456789.0123456789.0123456789", "[1],|2|"}) {
-    for (int i = 0; i < 3; ++i) deep /= component;
+                                "0123456789.0123456789.0123456789", kOddComponent}) {
+    for (int i = 0; i < kRepeats; ++i) deep /= component;
   }
   std::filesystem::create_directories(deep);
   ASSERT_GT(deep.string().size(), 200u);

@@ -119,6 +119,7 @@ TEST(ProgramEndTest, No87ValueIsPrintedOnceWithLeadingBlanksSkipped) {
   EXPECT_EQ(failing.exitStatus, 255);
 }
 
+#if !defined(_WIN32)
 TEST(ProgramEndTest, ClosedStandardOutputStillEnds255) {
   TempDir dir;
   // The shell closes standard output before the tool starts.
@@ -135,6 +136,12 @@ TEST(ProgramEndTest, BrokenPipeOnStandardOutputStillEnds255) {
   const auto result = RunProcess("/bin/sh", dir.path(), {.arguments = {"-c", command}});
   EXPECT_EQ(result.standardError, "status 255\n");
 }
+
+#else
+TEST(ProgramEndTest, ShellRedirectionsNotOnWindows) {
+  GTEST_SKIP() << "closing standard output and breaking its pipe are done with a POSIX shell";
+}
+#endif
 
 }  // namespace
 }  // namespace quelb

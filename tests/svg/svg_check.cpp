@@ -1,10 +1,15 @@
 #include "svg_check.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "support/process.h"
@@ -58,6 +63,48 @@ print('inside', 1 if inside else 0)
 
 }  // namespace
 
+#if defined(_WIN32)
+namespace {
+// The build host's name of a file, from wine (the Windows name where that is not
+// known).
+std::string HostName(const std::filesystem::path& file) {
+  using Convert = char* (*)(const wchar_t*);
+  const FARPROC found =
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+  if (found == nullptr) return file.string();
+  char* name = reinterpret_cast<Convert>(reinterpret_cast<void (*)()>(found))(file.c_str());
+  if (name == nullptr) return file.string();
+  std::string result(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return result;
+}
+}  // namespace
+
+// On Windows the PATH, with the program's own suffix. Under wine a Windows program
+// can also start the build host's programs by their host paths, and the helpers the
+// tests use (python3) are found among those.
+std::optional<std::string> FindProgram(const std::string& name) {
+  namespace fs = std::filesystem;
+  const bool underWine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  if (underWine) {
+    for (const std::string directory : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+      const std::string candidate = directory + "/" + name;
+      std::error_code ignored;
+      if (fs::is_regular_file("Z:" + candidate, ignored)) return candidate;
+    }
+  }
+  const char* path = std::getenv("PATH");
+  std::stringstream directories(path ? path : "");
+  std::string directory;
+  while (std::getline(directories, directory, ';')) {
+    const fs::path candidate = fs::path(directory) / (name + ".exe");
+    std::error_code ignored;
+    if (!directory.empty() && fs::is_regular_file(candidate, ignored)) return candidate.string();
+  }
+  return std::nullopt;
+}
+#else
 std::optional<std::string> FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream directories(path ? path : "/usr/bin:/bin");
@@ -68,6 +115,7 @@ std::optional<std::string> FindProgram(const std::string& name) {
   }
   return std::nullopt;
 }
+#endif
 
 SvgSummary ParseSvg(const std::string& document) {
   const std::optional<std::string> python = FindProgram("python3");
@@ -78,13 +126,35 @@ SvgSummary ParseSvg(const std::string& document) {
   quelb::testing::TempDir dir;
   quelb::testing::WriteFileBytes(dir / "picture.svg", document);
   quelb::testing::RunOptions options;
+#if defined(_WIN32)
+  // A build host's program started under wine runs on its own: with the test's own
+  // output and current directory, not the pipes and the folder it is given, and
+  // nothing waits for it. So it gets host names, writes its findings to a file that
+  // appears whole when it ends, and the test waits for that file.
+  const std::string script = std::string(
+                                 "import sys, os, atexit\n"
+                                 "sys.stdout = open(sys.argv[2] + '.part', 'w')\n"
+                                 "atexit.register(lambda: (sys.stdout.close(),"
+                                 " os.replace(sys.argv[2] + '.part', sys.argv[2])))\n") +
+                             kSummaryScript;
+  options.arguments = {"-c", script, HostName(dir / "picture.svg"),
+                       HostName(dir / "findings.txt")};
+  quelb::testing::RunProcess(*python, dir.path(), options);
+  for (int waited = 0; waited < 6000 && !std::filesystem::exists(dir / "findings.txt");
+       ++waited) {
+    Sleep(10);
+  }
+  const std::string findings = quelb::testing::ReadFileBytes(dir / "findings.txt");
+#else
   options.arguments = {"-c", kSummaryScript, (dir / "picture.svg").string()};
   const auto run = quelb::testing::RunProcess(*python, dir.path(), options);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::string& findings = run.standardOutput;
+#endif
 
   SvgSummary summary;
   summary.wellFormed = true;
-  std::istringstream lines(run.standardOutput);
+  std::istringstream lines(findings);
   std::string line;
   while (std::getline(lines, line)) {
     const std::string kind = line.substr(0, line.find(' '));
