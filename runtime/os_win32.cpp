@@ -13,28 +13,36 @@ void PrepareProcess() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
+// The value of NO87 in length wide characters of buffer; 0 when it is not set
+// (GetLastError says so) or empty; at least size when it does not fit, and then the
+// size it needs.
+DWORD ReadNo87(wchar_t* buffer, DWORD size) {
+  SetLastError(NO_ERROR);
+  return GetEnvironmentVariableW(L"NO87", buffer, size);
+}
+
 bool No87(std::string& value) {
-  std::wstring buffer(64, L'\0');
-  for (;;) {
-    SetLastError(NO_ERROR);
-    const DWORD length =
-        GetEnvironmentVariableW(L"NO87", buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
-      value.clear();  // set, but empty
-      return true;
-    }
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(length);  // the size needed, its terminating zero included
+  // The first try reads into a buffer on the stack: the arithmetic is chosen before
+  // main, where nothing may allocate, and an unset or short NO87 needs no more.
+  wchar_t fixed[64];
+  const wchar_t* text = fixed;
+  DWORD length = ReadNo87(fixed, 64);
+  std::wstring longer;
+  while (length >= (text == fixed ? 64 : longer.size())) {
+    longer.assign(length, L'\0');  // the size needed, its terminating zero included
+    text = longer.data();
+    length = ReadNo87(longer.data(), static_cast<DWORD>(longer.size()));
+  }
+  if (length == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+    value.clear();  // set, but empty
+    return true;
   }
   // The value is printed as the console's bytes: the ANSI code page.
-  const int size = static_cast<int>(buffer.size());
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, buffer.data(), size, nullptr, 0, nullptr, nullptr);
+  const int size = static_cast<int>(length);
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, size, nullptr, 0, nullptr, nullptr);
   value.assign(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, 0, buffer.data(), size, value.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, text, size, value.data(), bytes, nullptr, nullptr);
   return true;
 }
 
