@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -169,9 +170,145 @@ bool ProcessorRunsAvx2() {
 }
 #endif
 
+int EntryScan(FilterScan scan, const PairFilter::Columns& c, const Query& a, int from, int last) {
+  switch (scan) {
+#ifdef QUELB_X86_SCANS
+    case FilterScan::Sse2:
+      return ScanSse2(c, a, from, last);
+    case FilterScan::Avx2:
+      return ScanAvx2(c, a, from, last);
+#endif
+    default:
+      return ScanPortable(c, a, from, last);
+  }
+}
+
+// Bit k: block first + k touches entry i's box, for 32 blocks from first (the boxes
+// past the last block are empty or stale; the caller masks their bits off). Without
+// branches, whose outcome the blocks of a drawing would make unpredictable.
+unsigned TouchingBlocksPortable(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
+  unsigned mask = 0;
+  for (int k = 0; k < 32; ++k) {
+    const int b = first + k;
+    const bool touches = (a.largerX >= blocks.smallerX[b]) & (a.smallerX <= blocks.largerX[b]) &
+                         (a.largerY >= blocks.smallerY[b]) & (a.smallerY <= blocks.largerY[b]);
+    mask |= unsigned{touches} << k;
+  }
+  return mask;
+}
+
+#ifdef QUELB_X86_SCANS
+unsigned TouchingBlocksSse2(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
+  const __m128 smallerX = _mm_set1_ps(a.smallerX), largerX = _mm_set1_ps(a.largerX);
+  const __m128 smallerY = _mm_set1_ps(a.smallerY), largerY = _mm_set1_ps(a.largerY);
+  unsigned mask = 0;
+  for (int k = 0; k < 32; k += 4) {
+    const int b = first + k;
+    const __m128 x = _mm_and_ps(_mm_cmpge_ps(largerX, _mm_loadu_ps(&blocks.smallerX[b])),
+                                _mm_cmple_ps(smallerX, _mm_loadu_ps(&blocks.largerX[b])));
+    const __m128 y = _mm_and_ps(_mm_cmpge_ps(largerY, _mm_loadu_ps(&blocks.smallerY[b])),
+                                _mm_cmple_ps(smallerY, _mm_loadu_ps(&blocks.largerY[b])));
+    mask |= unsigned(_mm_movemask_ps(_mm_and_ps(x, y))) << k;
+  }
+  return mask;
+}
+
+__attribute__((target("avx2"))) unsigned TouchingBlocksAvx2(const Query& a,
+                                                             const PairFilter::BlockBoxes& blocks,
+                                                             int first) {
+  const Avx2Query q{_mm256_set1_ps(a.smallerX), _mm256_set1_ps(a.largerX),
+                    _mm256_set1_ps(a.smallerY), _mm256_set1_ps(a.largerY)};
+  unsigned mask = 0;
+  for (int k = 0; k < 32; k += 8) {
+    const int b = first + k;
+    const __m256 x =
+        _mm256_and_ps(_mm256_cmp_ps(q.largerX, _mm256_loadu_ps(&blocks.smallerX[b]), _CMP_GE_OQ),
+                      _mm256_cmp_ps(q.smallerX, _mm256_loadu_ps(&blocks.largerX[b]), _CMP_LE_OQ));
+    const __m256 y =
+        _mm256_and_ps(_mm256_cmp_ps(q.largerY, _mm256_loadu_ps(&blocks.smallerY[b]), _CMP_GE_OQ),
+                      _mm256_cmp_ps(q.smallerY, _mm256_loadu_ps(&blocks.largerY[b]), _CMP_LE_OQ));
+    mask |= unsigned(_mm256_movemask_ps(_mm256_and_ps(x, y))) << k;
+  }
+  return mask;
+}
+#endif
+
+// The blocks are tested as wide as the entries are scanned.
+unsigned TouchingBlocks(FilterScan entryScan, const Query& a, const PairFilter::BlockBoxes& blocks,
+                        int first, int n) {
+  unsigned mask;
+  switch (entryScan) {
+#ifdef QUELB_X86_SCANS
+    case FilterScan::Sse2:
+      mask = TouchingBlocksSse2(a, blocks, first);
+      break;
+    case FilterScan::Avx2:
+      mask = TouchingBlocksAvx2(a, blocks, first);
+      break;
+#endif
+    default:
+      mask = TouchingBlocksPortable(a, blocks, first);
+      break;
+  }
+  return n < 32 ? mask & ((1u << n) - 1) : mask;
+}
+
+// Blocks apart from entry i's box are passed over, 32 blocks tested at a time, and each
+// run of touching blocks is scanned entry by entry. Where most blocks touch (lines
+// through one point, segments spread over the whole drawing) the block tests would
+// only add to the entry scan's work: a group in which half of the blocks or more touch
+// sends the rest of the run to the entry scan at once.
+struct BlockTally {
+  long tested = 0;
+  long apart = 0;
+};
+
+int ScanBlocks(const PairFilter::Columns& c, const PairFilter::BlockBoxes& blocks,
+               FilterScan entryScan, const Query& a, int from, int last, BlockTally& tally) {
+  constexpr int kBlock = PairFilter::kBlock;
+  const int lastBlock = last / kBlock;
+  int j = from;
+  for (int group = from / kBlock; group <= lastBlock; group += 32) {
+    const int n = std::min(32, lastBlock - group + 1);
+    unsigned mask = TouchingBlocks(entryScan, a, blocks, group, n);
+    tally.tested += n;
+    tally.apart += n - std::popcount(mask);
+    if (2 * std::popcount(mask) >= n) return EntryScan(entryScan, c, a, j, last);
+    int block = group;
+    while (mask != 0) {
+      const int apart = std::countr_zero(mask);
+      mask >>= apart;
+      block += apart;
+      const int run = std::countr_one(mask);
+      const int runFirst = std::max(j, block * kBlock);
+      const int runLast = std::min((block + run) * kBlock - 1, last);
+      const int found = EntryScan(entryScan, c, a, runFirst, runLast);
+      if (found <= runLast) return found;
+      j = runLast + 1;
+      block += run;
+      mask = run < 32 ? mask >> run : 0;
+    }
+  }
+  return last + 1;
+}
+
 }  // namespace
 
+void PairFilter::Load(const SegmentTable& table) {
+  // Empty boxes, which touch nothing, until their entries widen them.
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  std::fill(std::begin(blocks_.smallerX), std::end(blocks_.smallerX), kInfinity);
+  std::fill(std::begin(blocks_.smallerY), std::end(blocks_.smallerY), kInfinity);
+  std::fill(std::begin(blocks_.largerX), std::end(blocks_.largerX), -kInfinity);
+  std::fill(std::begin(blocks_.largerY), std::end(blocks_.largerY), -kInfinity);
+  loaded_ = 0;
+  blocksPay_ = true;
+  blocksTested_ = blocksApart_ = 0;
+  Refresh(table, 1, table.count);
+}
+
 void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
+  const int changedLast = std::min(last, loaded_);  // entries first..changedLast existed
   for (int k = first; k <= last; ++k) {
     c_.x1[k] = table.x1[k];
     c_.y1[k] = table.y1[k];
@@ -181,26 +318,78 @@ void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
     c_.largerX[k] = std::max(table.x1[k], table.x2[k]);
     c_.smallerY[k] = std::min(table.y1[k], table.y2[k]);
     c_.largerY[k] = std::max(table.y1[k], table.y2[k]);
+    if (blocksPay_ && k > changedLast) WidenBlock(k);
   }
+  loaded_ = std::max(loaded_, last);
+  if (!blocksPay_) return;
+  for (int block = first / kBlock; first <= changedLast && block <= changedLast / kBlock; ++block) {
+    FitBlock(block);
+  }
+}
+
+// A new entry widens its block's box to take it in.
+void PairFilter::WidenBlock(int k) {
+  const int block = k / kBlock;
+  blocks_.smallerX[block] = std::min(blocks_.smallerX[block], c_.smallerX[k]);
+  blocks_.largerX[block] = std::max(blocks_.largerX[block], c_.largerX[k]);
+  blocks_.smallerY[block] = std::min(blocks_.smallerY[block], c_.smallerY[k]);
+  blocks_.largerY[block] = std::max(blocks_.largerY[block], c_.largerY[k]);
+}
+
+// A changed entry (the pass only ever shortens one) may leave its block's box wider
+// than its entries now reach: the box is made to fit them again. A box kept as it was
+// would stay sound but touch more and more entries as the pieces of long segments are
+// cut shorter, until it skips nothing.
+void PairFilter::FitBlock(int block) {
+  const int lo = std::max(1, block * kBlock);
+  const int hi = std::min(loaded_, block * kBlock + kBlock - 1);
+  float smallerX = c_.smallerX[lo], largerX = c_.largerX[lo];
+  float smallerY = c_.smallerY[lo], largerY = c_.largerY[lo];
+  for (int k = lo + 1; k <= hi; ++k) {
+    smallerX = std::min(smallerX, c_.smallerX[k]);
+    largerX = std::max(largerX, c_.largerX[k]);
+    smallerY = std::min(smallerY, c_.smallerY[k]);
+    largerY = std::max(largerY, c_.largerY[k]);
+  }
+  blocks_.smallerX[block] = smallerX;
+  blocks_.largerX[block] = largerX;
+  blocks_.smallerY[block] = smallerY;
+  blocks_.largerY[block] = largerY;
 }
 
 int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const {
   const Query a = QueryFor(c_, i);
-  switch (scan) {
-#ifdef QUELB_X86_SCANS
-    case FilterScan::Sse2:
-      return ScanSse2(c_, a, from, last);
-    case FilterScan::Avx2:
-      return ScanAvx2(c_, a, from, last);
-#endif
-    default:
-      return ScanPortable(c_, a, from, last);
+  if (scan != FilterScan::Blocks) return EntryScan(scan, c_, a, from, last);
+  BlockTally tally;
+  return ScanBlocks(c_, blocks_, entryScan_, a, from, last, tally);
+}
+
+// After this many block tests, a block level that found fewer than one block in four
+// apart (lines through one point, segments spread over the whole drawing) is given up:
+// its tests and the upkeep of its boxes would only add to the entry scan's work.
+constexpr long kBlockTestsBeforeVerdict = 1024;
+
+int PairFilter::NextCandidate(int i, int from, int last) {
+  if (scan_ != FilterScan::Blocks) return NextCandidate(i, from, last, scan_);
+  const Query a = QueryFor(c_, i);
+  if (!blocksPay_) return EntryScan(entryScan_, c_, a, from, last);
+  BlockTally tally;
+  const int found = ScanBlocks(c_, blocks_, entryScan_, a, from, last, tally);
+  blocksTested_ += tally.tested;
+  blocksApart_ += tally.apart;
+  if (blocksTested_ >= kBlockTestsBeforeVerdict && 4 * blocksApart_ < blocksTested_) {
+    blocksPay_ = false;
   }
+  return found;
+}
+
+FilterScan PairFilter::Fastest() {
+  return FilterScan::Blocks;
 }
 
 // Without a list, so that the pass's filter, set up before the program starts,
 // allocates nothing.
-FilterScan PairFilter::Fastest() {
+FilterScan PairFilter::FastestEntryScan() {
 #ifdef QUELB_X86_SCANS
   return ProcessorRunsAvx2() ? FilterScan::Avx2 : FilterScan::Sse2;
 #else
@@ -214,6 +403,7 @@ std::vector<FilterScan> PairFilter::Available() {
   scans.push_back(FilterScan::Sse2);
   if (ProcessorRunsAvx2()) scans.push_back(FilterScan::Avx2);
 #endif
+  scans.push_back(FilterScan::Blocks);
   return scans;
 }
 

@@ -12,6 +12,8 @@ enum class FilterScan {
   Portable,  // plain loop, one entry at a time
   Sse2,      // four entries a step (x86-64 baseline)
   Avx2,      // eight entries a step, where the processor has it
+  Blocks,    // whole blocks of entries skipped by their common box, the rest entry by
+             // entry with the fastest of the scans above
 };
 
 // A copy of the table's columns with the bounding box of every entry beside them, from
@@ -19,19 +21,35 @@ enum class FilterScan {
 // touch, that share no endpoint, and that are not both horizontal or both vertical.
 // Every other pair classifies as Apart or SharedEnd without being cut. The pass
 // refreshes an entry here whenever a cut changes or appends it.
+//
+// Over the entries lies a second level: one box for each block of kBlock consecutive
+// entries, holding the boxes of all of them. An appended entry widens its block's box;
+// a changed one makes it fit its entries again. A block whose box is apart from entry
+// i's holds no candidate, and the Blocks scan passes over it in one test.
 class PairFilter {
  public:
-  // Copies entries first to last from the table.
+  static constexpr int kBlock = 16;
+
+  // Copies the table's entries 1 to count, their block boxes made afresh.
+  void Load(const SegmentTable& table);
+  // Copies entries first to last from the table, and their blocks' boxes.
   void Refresh(const SegmentTable& table, int first, int last);
 
   // The first entry j in from..last whose pair with entry i may be cut, or last + 1
   // when there is none. Entries i and from..last must be current.
-  int NextCandidate(int i, int from, int last) const { return NextCandidate(i, from, last, scan_); }
+  // The pass's form: the fastest scan, with the block level given up for the rest of
+  // the pass (until the next Load) once it has been seen to skip too few blocks; the
+  // block boxes are then no longer kept.
+  int NextCandidate(int i, int from, int last);
+  // One given scan; Blocks needs the block boxes kept (always so, unless the pass's
+  // form gave them up).
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
 
   // The fastest scan this processor runs, and every scan it runs (for tests).
   static FilterScan Fastest();
   static std::vector<FilterScan> Available();
+  // The fastest scan that tests entry by entry.
+  static FilterScan FastestEntryScan();
 
   // Room for a whole last step of sixteen past entry 3000; the lanes above `last` are
   // masked off.
@@ -48,9 +66,29 @@ class PairFilter {
     alignas(64) float largerY[kColumnLength];
   };
 
+  // Room for a whole last step of 32 blocks past the last one.
+  static constexpr int kBlockCount = kColumnLength / kBlock + 1 + 32;
+  struct BlockBoxes {
+    alignas(64) float smallerX[kBlockCount];
+    alignas(64) float largerX[kBlockCount];
+    alignas(64) float smallerY[kBlockCount];
+    alignas(64) float largerY[kBlockCount];
+  };
+
  private:
+  void WidenBlock(int k);
+  void FitBlock(int block);
+
   Columns c_ = {};
+  BlockBoxes blocks_ = {};
+  int loaded_ = 0;  // the highest entry copied since Load
   FilterScan scan_ = Fastest();
+  FilterScan entryScan_ = FastestEntryScan();
+  // Since Load: whether the block level still pays, and the blocks it has tested and
+  // found apart.
+  bool blocksPay_ = true;
+  long blocksTested_ = 0;
+  long blocksApart_ = 0;
 };
 
 }  // namespace quelb

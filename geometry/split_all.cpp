@@ -29,7 +29,7 @@ void CutPair(SegmentTable& table, int i, int j) {
 void SplitAll(SegmentTable& table) {
   // With fewer than two segments there is no pair.
   if (table.count < 2) return;
-  filter.Refresh(table, 1, table.count);
+  filter.Load(table);
   for (int i = 1; i <= table.count - 1; ++i) {
     for (int j = filter.NextCandidate(i, i + 1, table.count); j <= table.count;
          j = filter.NextCandidate(i, j + 1, table.count)) {

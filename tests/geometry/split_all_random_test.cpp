@@ -137,6 +137,19 @@ std::vector<Segment> Fan(std::mt19937& rng, int n) {
   return s;
 }
 
+// Horizontal and vertical lines over a lattice, each crossing many others: hundreds of
+// pieces in runs whose block boxes lie apart from most entries, where the pass keeps
+// its block level to the end.
+std::vector<Segment> LineLattice(std::mt19937& rng, int n) {
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    const float at = float(k) + (k % 3 == 0 ? 0.5f : 0.0f);
+    const float from = -1 - GridPoint(rng, 3), to = float(n) + GridPoint(rng, 3);
+    s.push_back(k % 2 == 0 ? Segment{from, at, to, at} : Segment{at, from, at, to});
+  }
+  return s;
+}
+
 int TableMultiplier() {
   const char* text = std::getenv("QUELB_SPLIT_TABLES");
   return text != nullptr ? std::max(1, std::atoi(text)) : 1;
@@ -163,6 +176,9 @@ TEST(SplitAllRandomTest, IntegerPoints) {
 }
 TEST(SplitAllRandomTest, Fan) {
   CheckFamily("fan", Fan, 20, 150);
+}
+TEST(SplitAllRandomTest, LineLattice) {
+  CheckFamily("line lattice", LineLattice, 44, 12);
 }
 TEST(SplitAllRandomTest, LongChords) {
   CheckFamily("long chords", LongChords, 30, 20);
