@@ -3,7 +3,7 @@
 // the records quelb wrote (the pieces first, zeros after them).
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <filesystem>
 #include <sstream>
 
 #include "check_fixtures.h"
@@ -35,24 +35,28 @@ void ExpectAgreement(const std::string& input) {
   const auto quelb = RunProcess(QUELB_BINARY, quelbDir.path());
   const auto check = RunProcess(QUELB_CHECK_BINARY, checkDir.path());
 
-  std::smatch match;
-  const std::regex failed("quelb ends with status 255 and the report \"(.*)\"; it does not write");
-  if (std::regex_search(check.standardOutput, match, failed)) {
+  const std::string& summary = check.standardOutput;
+  const std::string failed = "quelb ends with status 255 and the report \"";
+  if (const std::size_t at = summary.find(failed); at != std::string::npos) {
+    const std::size_t start = at + failed.size();
+    const std::size_t end = summary.find("\"; it does not write", start);
+    const std::string report = summary.substr(start, end - start);
     EXPECT_EQ(quelb.exitStatus, 255);
     EXPECT_EQ(check.exitStatus, 255);
-    EXPECT_EQ(quelb.standardOutput, "\r\n" + match[1].str() + "\r\n");
+    EXPECT_EQ(quelb.standardOutput, "\r\n" + report + "\r\n");
     EXPECT_FALSE(std::filesystem::exists(quelbDir / "TEMP.TXT"));
     return;
   }
-  ASSERT_NE(check.standardOutput.find("quelb ends normally, with status 0 and no report\n"),
-            std::string::npos)
-      << check.standardOutput;
+  ASSERT_NE(summary.find("quelb ends normally, with status 0 and no report\n"), std::string::npos)
+      << summary;
   EXPECT_EQ(quelb.exitStatus, 0);
   EXPECT_EQ(quelb.standardOutput, "");
   EXPECT_NE(check.exitStatus, 255);
-  const std::regex cut("([0-9]+) segments? after cutting");
-  ASSERT_TRUE(std::regex_search(check.standardOutput, match, cut)) << check.standardOutput;
-  const std::size_t pieces = std::stoul(match[1].str());
+  // "N segment(s) after cutting", after the "; " that ends the count of lines read.
+  const std::size_t cut = summary.find(" after cutting");
+  ASSERT_NE(cut, std::string::npos) << summary;
+  const std::size_t number = summary.rfind("; ", cut) + 2;
+  const std::size_t pieces = std::stoul(summary.substr(number));
   const std::vector<std::string> records = CoordinateRecords(ReadFileBytes(quelbDir / "TEMP.TXT"));
   ASSERT_EQ(records.size(), 20u);
   for (std::size_t k = 0; k < 20; ++k) {
