@@ -27,7 +27,7 @@ TextString SingleToText(float value) {
   const DecimalDigits digits = WithActiveArithmetic([absolute]<typename Real>() {
     const Real magnitude = Real::FromSingle(absolute);
     const int k = EstimateDecimalExponent(magnitude.Bits());
-    return RoundToSevenDigits(SixteenDigits(ScaleByPowerOfTen(magnitude, k), k));
+    return RoundToSevenDigits(SixteenDigits(ScaleByPowerOfTen(magnitude, -k), k));
   });
   std::string text(1, negative ? '-' : ' ');
   return TextString(text.append(FormatDigits(digits)));

@@ -8,8 +8,6 @@ namespace {
 constexpr ExtendedBits kUpperBound = {0xFFFFFFFFFFFFFC66, 0x3FFE};
 // 922 * 2^-64, just under half a unit of the sixteenth digit of a value in [0.1, 1).
 constexpr ExtendedBits kHalfUnitBelow = {0xE680000000000000, 0x3FC8};
-// 10^16, exact.
-constexpr ExtendedBits kTenToSixteen = {0x8E1BC9BF04000000, 0x4034};
 
 // The integer part of a non-negative extended value below 2^64.
 template <typename Real>
@@ -33,7 +31,8 @@ DecimalDigits SixteenDigits(Real scaled, int k) {
     scaled = scaled * PowersOfTen::Get<Real>(0, 1, false);
     ++k;
   }
-  const Real shifted = (scaled + Real::FromBits(kHalfUnitBelow)) * Real::FromBits(kTenToSixteen);
+  const Real tenToSixteen = PowersOfTen::Get<Real>(1, 2, true);  // 10^(2 * 8), exact
+  const Real shifted = (scaled + Real::FromBits(kHalfUnitBelow)) * tenToSixteen;
   // The digit string stands for 0.d1...d16 * 10^k, so its last digit has exponent
   // k - 16 before trailing zeros go.
   return DropTrailingZeros({IntegerPart(shifted), k - 16});

@@ -1,13 +1,15 @@
 // The stages of SingleToText, one file each, in the order a value flows through them:
-// single_exponent_estimate.cpp guesses the decimal exponent, single_scaling.cpp scales
-// by the matching power of ten, single_digits.cpp corrects the guess and takes sixteen
-// digits, single_rounding.cpp keeps seven, single_format.cpp writes the text.
+// single_exponent_estimate.cpp guesses the decimal exponent k, ScaleByPowerOfTen
+// (powers_of_ten.h, shared with TextToNumber) scales by 10^-k, single_digits.cpp
+// corrects the guess and takes sixteen digits, single_rounding.cpp keeps seven,
+// single_format.cpp writes the text.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "runtime/extended.h"
+#include "runtime/powers_of_ten.h"
 
 namespace quelb::single_text {
 
@@ -21,11 +23,6 @@ struct DecimalDigits {
 // First estimate k of the decimal exponent (magnitude close to 0.d... * 10^k), from
 // the biased exponent and the top eight significand bits of the widened magnitude.
 int EstimateDecimalExponent(ExtendedBits magnitude);
-
-// magnitude * 10^-k, one rounded product per non-zero octal digit of |k|. Real is a
-// backend's value type (see WithActiveArithmetic); each is instantiated.
-template <typename Real>
-Real ScaleByPowerOfTen(Real magnitude, int k);
 
 // The sixteen-digit intermediate of magnitude = scaled * 10^k, after the one
 // correction of k, with trailing zeros dropped.

@@ -23,8 +23,11 @@ double DecimalNumber(std::string_view text, std::size_t start) {
   DoubleResult result;  // M = 0 gives +0 whatever the sign and the exponent
   if (reading.mantissa != 0) {
     result = WithActiveArithmetic([&reading]<typename Real>() {
-      return RoundToDouble(ScaleByPowerOfTen<Real>(reading.mantissa, TotalExponent(reading)),
-                           reading.negative);
+      // M < 10^19 < 2^64 fits the 64-bit significand exactly; at most three roundings
+      // follow, one for each non-zero octal digit of |T|.
+      return RoundToDouble(
+          ScaleByPowerOfTen(Real::FromUint64(reading.mantissa), TotalExponent(reading)),
+          reading.negative);
     });
   }
   // Only a number with an exponent part can overflow (255 digits stay below 10^255), and

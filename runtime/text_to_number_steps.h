@@ -1,7 +1,8 @@
 // The steps of reading a number text, in the order the data flows through them:
 //   text_to_number_scan.cpp    the decimal form's characters -> sign, M, q, X
-//   text_to_number_scale.cpp   M x 10^T in extended precision, from the fixed table
-//   text_to_number_round.cpp   the overflow bound, then the one rounding to double
+//   text_to_number_scale.cpp   the exponent T of M x 10^T; the product is taken in
+//                              extended precision by ScaleByPowerOfTen (powers_of_ten.h)
+//   RoundToDouble (below)      the overflow bound, then the one rounding to double
 //   text_to_number_radix.cpp   the &H / &O forms -> a 16- or 32-bit integer
 //   text_to_number_marks.cpp   the type mark after either form
 //   text_to_number.cpp         ties them together
@@ -48,21 +49,6 @@ DecimalReading ScanDecimal(std::string_view text, std::size_t start);
 
 // T := X + q, clamped to -346 .. 314: beyond it every result is an overflow or a zero.
 int TotalExponent(const DecimalReading& reading);
-
-// x := M x 10^T with at most three roundings to the 64-bit significand, one for each
-// non-zero octal digit of |T|, lowest first. Computed in Real (see WithActiveArithmetic).
-template <typename Real>
-Real ScaleByPowerOfTen(std::uint64_t mantissa, int totalExponent) {
-  // M < 10^19 < 2^64 fits the 64-bit significand exactly.
-  Real x = Real::FromUint64(mantissa);
-  const bool positive = totalExponent >= 0;
-  const int magnitude = positive ? totalExponent : -totalExponent;
-  for (int k = 0; k < 3; ++k) {
-    const int digit = (magnitude >> (3 * k)) & 7;
-    if (digit != 0) x = x * PowersOfTen::Get<Real>(k, digit, positive);
-  }
-  return x;
-}
 
 // The first x that no longer rounds to a finite double: (2 - 2^-53) x 2^1023.
 inline constexpr ExtendedBits kOverflowBound = {0xFFFFFFFFFFFFFC00, 0x43FE};

@@ -103,7 +103,7 @@ void ExpectAgreement(std::uint32_t bits, int& halfwayDifferences) {
   const auto sixteen = WithActiveArithmetic([bits]<typename Real>() {
     const Real magnitude = Real::FromSingle(std::abs(FromBits(bits)));
     const int k = single_text::EstimateDecimalExponent(magnitude.Bits());
-    return single_text::SixteenDigits(single_text::ScaleByPowerOfTen(magnitude, k), k);
+    return single_text::SixteenDigits(ScaleByPowerOfTen(magnitude, -k), k);
   });
   ASSERT_EQ(sixteen.digits, single_text::DropTrailingZeros({model.sixteenDigits, 0}).digits)
       << std::hex << bits;
