@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "plot/directory_visit.h"
-#include "plot/program_steps.h"
 #include "driver/read_segment_file.h"
 #include "geometry/split_all.h"
+#include "plot/directory_visit.h"
+#include "plot/program_steps.h"
 #include "runtime/file_channel.h"
 
 namespace quelb::check {
@@ -26,17 +26,6 @@ class LineLog : public ReadingObserver {
  private:
   QuelbRun& run_;
 };
-
-void CloseEveryChannel() {
-  for (;;) {
-    try {
-      CloseAllFiles();
-      return;
-    } catch (const RunTimeError&) {
-      // The failing channel is already released; close the rest.
-    }
-  }
-}
 
 // A failure at these steps belongs to the line just read; at the others (the end
 // test, selecting, reading) to the line being read.
@@ -69,8 +58,8 @@ QuelbRun RunQuelbOn(const std::string& path) {
     if (run.errorPhase == Phase::Reading) {
       run.coordinateLines = segmentTable.count;
       if (step.offset <= Step::ReadOpen.offset) run.errorPhase = Phase::Opening;
-      run.failedLine = WhileHandlingALine(step) && !run.lines.empty() ? run.lines.size() - 1
-                                                                       : run.lines.size();
+      run.failedLine =
+          WhileHandlingALine(step) && !run.lines.empty() ? run.lines.size() - 1 : run.lines.size();
       // A coordinate line is counted before it is cut, so a line that fails is in
       // the count without being stored.
       if (step.offset >= Step::ReadFind1.offset && step.offset <= Step::ReadStoreEntry.offset) {

@@ -9,6 +9,7 @@
 #include "plot/real_variables.h"
 #include "runtime/extended.h"
 #include "runtime/file_channel.h"
+#include "runtime/line_reading.h"
 #include "runtime/text_string.h"
 
 namespace quelb {
@@ -45,17 +46,17 @@ void ReadSegmentFile(TextString name, ReadingObserver* observer) {
   SetProgramStep(Step::ReadOpen);
   OpenFile(fileName, Integer(channel), -1, ModeInput);
 
-  TextString line;
-  for (;;) {
-    SetProgramStep(Step::ReadAtEnd);
-    if (AtEndOfFile(Integer(channel)) != 0) break;
-    SetProgramStep(Step::ReadSelect);
-    SelectInputChannel(Integer(channel));
-    SetProgramStep(Step::ReadLine);
-    ReadLine(TextString(), line, 0, 1);
-    if (observer != nullptr) observer->LineRead(Integer(channel), line);
-    if (IsCoordinateLine(line)) StoreCoordinateLine(line);
-  }
+  // The channel variable rounds to the same number at every use.
+  const std::int16_t number = Integer(channel);
+  const LineReadingSteps steps{Step::ReadAtEnd, Step::ReadSelect, Step::ReadLine};
+  ReadLinesToEnd(
+      number,
+      [&](const TextString& line) {
+        if (observer != nullptr) observer->LineRead(number, line);
+        if (IsCoordinateLine(line)) StoreCoordinateLine(line);
+        return true;
+      },
+      &steps);
 
   SetProgramStep(Step::ReadClose);
   const std::int16_t numbers[] = {Integer(channel)};

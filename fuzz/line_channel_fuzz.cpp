@@ -11,6 +11,7 @@
 #include "line_model.h"
 #include "memory_os.h"
 #include "runtime/file_channel.h"
+#include "runtime/line_reading.h"
 
 namespace {
 
@@ -19,12 +20,10 @@ using namespace quelb;
 std::vector<std::string> ReadAllLines(std::int16_t number) {
   std::vector<std::string> lines;
   OpenFile(TextString("IN.TXT"), number, -1, ModeInput);
-  while (AtEndOfFile(number) == 0) {
-    SelectInputChannel(number);
-    TextString line;
-    ReadLine(TextString(), line, 0, 1);
+  ReadLinesToEnd(number, [&](const TextString& line) {
     lines.emplace_back(line.view());
-  }
+    return true;
+  });
   const std::int16_t numbers[] = {number};
   CloseFiles(numbers);
   return lines;

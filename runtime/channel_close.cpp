@@ -46,4 +46,16 @@ void CloseAllFiles() {
   while (channel::Channel* open = channel::FirstOpenChannel()) channel::CloseChannel(*open);
 }
 
+void CloseEveryChannel(void (*onFailure)(const RunTimeError&)) {
+  for (;;) {
+    try {
+      CloseAllFiles();
+      return;
+    } catch (const RunTimeError& error) {
+      // The failing channel is already released: the next round closes the rest.
+      if (onFailure != nullptr) onFailure(error);
+    }
+  }
+}
+
 }  // namespace quelb

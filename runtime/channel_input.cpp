@@ -177,8 +177,7 @@ void SelectInputChannel(std::int16_t number) {
   channel::SelectChannel(channel.number);
 }
 
-void ReadLine(const TextString& /*prompt*/, TextString& target, std::uint16_t /*option1*/,
-              std::uint16_t /*option2*/) {
+void ReadLine(TextString& target) {
   using namespace channel;
   // Reading from the console is never asked for by the program and is not built.
   Channel* channel = TakeSelectedChannel();

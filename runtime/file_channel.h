@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "runtime/run_time_error.h"
 #include "runtime/text_string.h"
 
 namespace quelb {
@@ -35,10 +36,8 @@ std::uint64_t InputPosition(std::int16_t number);
 // Chooses the channel of the one ReadLine that follows.
 void SelectInputChannel(std::int16_t number);
 
-// Reads one line from the selected channel into target (the prompt is not shown
-// and the option words change nothing; the program passes "", 0 and 1).
-void ReadLine(const TextString& prompt, TextString& target, std::uint16_t option1,
-              std::uint16_t option2);
+// Reads one line from the selected channel into target.
+void ReadLine(TextString& target);
 
 // Chooses the channel of the one PrintLine that follows.
 void SelectOutputChannel(std::int16_t number);
@@ -54,5 +53,10 @@ void CloseFiles(std::span<const std::int16_t> numbers);
 // closing fails is released before its run-time error is raised, so calling this
 // again closes the rest.
 void CloseAllFiles();
+
+// Closes every open channel, carrying on past failures: after a channel fails to
+// close, the rest are still closed. Each failure's error goes to onFailure when one
+// is given.
+void CloseEveryChannel(void (*onFailure)(const RunTimeError&) = nullptr);
 
 }  // namespace quelb

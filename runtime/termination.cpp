@@ -17,24 +17,14 @@ namespace {
 
 constexpr std::string_view kModuleName = "QUELB   ";  // always 8 characters
 
-// Closes every channel; a failure while closing is reported in turn, its channel is
-// already released, and the rest are still closed. Returns whether any failed.
-bool CloseAllReportingFailures() {
-  bool failed = false;
-  for (;;) {
-    try {
-      CloseAllFiles();
-      return failed;
-    } catch (const RunTimeError& error) {
-      ConsoleWrite(ReportBytes(error.word(), error.where()).view());
-      failed = true;
-    }
-  }
+void Report(const RunTimeError& error) {
+  ConsoleWrite(ReportBytes(error.word(), error.where()).view());
 }
 
 [[noreturn]] void EndAfterError(const RunTimeError& error) {
-  ConsoleWrite(ReportBytes(error.word(), error.where()).view());
-  CloseAllReportingFailures();
+  Report(error);
+  // A failure while closing is reported in turn.
+  CloseEveryChannel(Report);
   const bool startupClass = (error.word() >> 8) == MessageClass::Startup;
   if (!startupClass && BothConsole()) AwaitKeyOnConsole();
   Os().exit(255);

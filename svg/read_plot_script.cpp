@@ -9,22 +9,12 @@
 #include "plot/coordinate_line.h"
 #include "plot/directory_visit.h"
 #include "runtime/file_channel.h"
+#include "runtime/line_reading.h"
 #include "svg/colour_line.h"
 #include "svg/writer_form.h"
 
 namespace quelb::svg {
 namespace {
-
-void CloseEveryChannel() {
-  for (;;) {
-    try {
-      CloseAllFiles();
-      return;
-    } catch (const RunTimeError&) {
-      // The failing channel is already released; close the rest.
-    }
-  }
-}
 
 void CloseChannel(std::int16_t channel) {
   const std::int16_t numbers[] = {channel};
@@ -39,17 +29,14 @@ std::optional<std::vector<DrawnSegment>> ReadWriterForm(const TextString& name) 
   try {
     const std::int16_t channel = NextFreeFileNumber();
     OpenFile(name, channel, -1, ModeInput);
-    TextString line;
     int colour = 0;
+    int number = 0;
     bool fits = true;
-    for (int number = 1; fits && number <= kWriterLines; ++number) {
-      fits = AtEndOfFile(channel) == 0;
-      if (!fits) break;
-      SelectInputChannel(channel);
-      ReadLine(TextString(), line, 0, 1);
-      fits = TakeWriterLine(number, line, colour, segments);
-    }
-    fits = fits && AtEndOfFile(channel) != 0;
+    ReadLinesToEnd(channel, [&](const TextString& line) {
+      fits = TakeWriterLine(++number, line, colour, segments);
+      return fits && number < kWriterLines;
+    });
+    fits = fits && number == kWriterLines && AtEndOfFile(channel) != 0;
     CloseChannel(channel);
     if (fits) return segments;
   } catch (const RunTimeError&) {
@@ -59,12 +46,8 @@ std::optional<std::vector<DrawnSegment>> ReadWriterForm(const TextString& name) 
 }
 
 void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
-  TextString line;
   int colour = 0;
-  while (AtEndOfFile(channel) == 0) {
-    ++lineNumber;
-    SelectInputChannel(channel);
-    ReadLine(TextString(), line, 0, 1);
+  const auto take = [&](const TextString& line) {
     if (IsCoordinateLine(line)) {
       const LineSegment s = ParseCoordinateLine(line);
       if (drawing.segments.size() == SegmentTable::kCapacity) {
@@ -74,7 +57,9 @@ void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
     } else if (IsColourLine(line)) {
       colour = ColourOfLine(line, colour);
     }
-  }
+    return true;
+  };
+  ReadLinesToEnd(channel, take, nullptr, &lineNumber);
   lineNumber = 0;
 }
 

@@ -68,7 +68,7 @@ TEST_F(ChannelTest, EndOfDataAndReadingPastIt) {
   EXPECT_EQ(AtEndOfFile(number), -1);
   TextString line(std::string_view("kept"));
   SelectInputChannel(number);
-  EXPECT_EQ(ErrorOf([&] { ReadLine(TextString(), line, 0, 1); }), Error::InputPastEndOfFile);
+  EXPECT_EQ(ErrorOf([&] { ReadLine(line); }), Error::InputPastEndOfFile);
   EXPECT_EQ(line.view(), "kept");
 }
 
@@ -212,7 +212,7 @@ TEST_F(ChannelTest, SameFileOpenedTwice) {
   const std::int16_t b = Open("F.TXT", ModeInput);
   TextString line;
   SelectInputChannel(a);
-  ReadLine(TextString(), line, 0, 1);
+  ReadLine(line);
   EXPECT_EQ(AtEndOfFile(a), -1);
   EXPECT_EQ(AtEndOfFile(b), 0);
 }
@@ -276,9 +276,9 @@ TEST_F(ChannelTest, SelectionHoldsForOneStatement) {
   const std::int16_t in = Open("IN.TXT", ModeInput);
   TextString line;
   SelectInputChannel(in);
-  ReadLine(TextString(), line, 0, 1);
+  ReadLine(line);
   // No channel is selected any more: the console, which is not read.
-  EXPECT_EQ(ErrorOf([&] { ReadLine(TextString(), line, 0, 1); }), Error::BadFileNameOrNumber);
+  EXPECT_EQ(ErrorOf([&] { ReadLine(line); }), Error::BadFileNameOrNumber);
   EXPECT_EQ(line.view(), "a");
 }
 

@@ -35,7 +35,7 @@ TEST_F(InputPositionTest, AfterEachLineAndAtAnEndMark) {
   for (const std::uint64_t position : expected) {
     ASSERT_EQ(AtEndOfFile(channel), 0);
     SelectInputChannel(channel);
-    ReadLine(TextString(), line, 0, 1);
+    ReadLine(line);
     EXPECT_EQ(InputPosition(channel), position);
   }
   EXPECT_EQ(AtEndOfFile(channel), -1);

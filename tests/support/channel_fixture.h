@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/file_channel.h"
+#include "runtime/line_reading.h"
 #include "runtime/os_layer.h"
 #include "support/error_of.h"
 #include "support/process.h"
@@ -24,14 +25,7 @@ class ChannelTest : public ::testing::Test {
   }
   void TearDown() override {
     Os() = RealOs();
-    // A failing close releases its channel first, so this ends.
-    for (;;) {
-      try {
-        CloseAllFiles();
-        break;
-      } catch (const RunTimeError&) {
-      }
-    }
+    CloseEveryChannel();
     std::filesystem::current_path(saved_);
   }
   std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
@@ -67,12 +61,10 @@ inline void Close(std::int16_t number) {
 inline std::vector<std::string> ReadAllLines(const std::string& name) {
   const std::int16_t number = Open(name, ModeInput);
   std::vector<std::string> lines;
-  TextString line;
-  while (AtEndOfFile(number) == 0) {
-    SelectInputChannel(number);
-    ReadLine(TextString(), line, 0, 1);
+  ReadLinesToEnd(number, [&](const TextString& line) {
     lines.emplace_back(line.view());
-  }
+    return true;
+  });
   Close(number);
   return lines;
 }
