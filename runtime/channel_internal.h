@@ -17,7 +17,6 @@ namespace quelb::channel {
 inline constexpr int kMaxNumber = 255;
 inline constexpr std::uint16_t kDefaultBufferSize = 512;
 inline constexpr std::uint16_t kDeviceBufferSize = 1;
-inline constexpr std::uint8_t kNoWrapping = 255;
 inline constexpr unsigned char kEndOfFileMark = 0x1A;
 inline constexpr unsigned char kCarriageReturn = 0x0D;
 inline constexpr unsigned char kLineFeed = 0x0A;
@@ -28,9 +27,6 @@ struct Channel {
   std::uint8_t number = 0;
   std::uint8_t mode = 0;
   OsHandle handle = kNoHandle;
-  // 0 for a file name; the named devices (never opened by the program) would be negative.
-  std::int8_t deviceKind = 0;
-  std::uint8_t width = kNoWrapping;
   FileKind kind = FileKind::Disk;
   bool isDevice = false;  // a character device, or a FIFO or socket written to
   bool truncatePending = false;

@@ -43,9 +43,9 @@ std::uint16_t BufferSizeFor(std::int16_t recordLength) {
 void CheckSameFile(const std::string& fullName, std::uint8_t mode) {
   for (int number = 1; number <= kMaxNumber; ++number) {
     const Channel* open = FindChannel(number);
-    if (open == nullptr || open->deviceKind != 0 || open->fullName != fullName) continue;
-    const bool writer = open->mode == ModeOutput || open->mode == ModeAppend;
-    if (mode == ModeOutput || writer) RaiseRunTimeError(Error::FileAlreadyOpen);
+    if (open == nullptr || open->fullName != fullName) continue;
+    // Channels are only ever open for input or output.
+    if (mode == ModeOutput || open->mode == ModeOutput) RaiseRunTimeError(Error::FileAlreadyOpen);
   }
 }
 

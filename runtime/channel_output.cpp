@@ -95,7 +95,7 @@ void PrintLine(const TextString& text) {
     ConsoleWrite("\r\n");
     return;
   }
-  // Disk files have width 255: no wrapping, the text goes out whole.
+  // No line wrapping: the text goes out whole.
   PutText(*channel, text.view());
   PutText(*channel, "\r\n");
   if (channel->isDevice) FlushChannel(*channel);

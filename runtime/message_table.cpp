@@ -93,10 +93,6 @@ constexpr std::array records = {
 
 }  // namespace
 
-std::span<const MessageRecord> MessageTable() {
-  return records;
-}
-
 std::string_view ErrorMessageText(ErrorWord word) {
   unsigned char messageClass = static_cast<unsigned char>(word >> 8);
   if (messageClass == 0) messageClass = C::Numbered;

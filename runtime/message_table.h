@@ -1,7 +1,6 @@
 // The program's message texts, looked up by error word.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "runtime/run_time_error.h"
@@ -27,8 +26,5 @@ inline constexpr unsigned char ProcessStart = 0x9A;
 // Class 0 is looked up as class 0x10; the first record with that class and number
 // wins, and a word without a record gets "Unprintable error" (class 0x10, 0xFF).
 std::string_view ErrorMessageText(ErrorWord word);
-
-// The whole table, records in their fixed order.
-std::span<const MessageRecord> MessageTable();
 
 }  // namespace quelb
