@@ -8,9 +8,9 @@ FileCheck CheckFile(const std::string& path) {
   FileCheck check;
   check.run = RunQuelbOn(path);
   // Read again only when the reading found the file; a pipe is not read twice.
-  const std::optional<std::string> bytes =
-      check.run.errorPhase == Phase::Opening && check.run.error ? std::nullopt
-                                                                 : ReadRegularFile(path);
+  const std::optional<std::string> bytes = check.run.errorPhase == Phase::Opening && check.run.error
+                                               ? std::nullopt
+                                               : ReadRegularFile(path);
   check.findings = FindingsOf(check.run, bytes);
   for (const Finding& finding : check.findings) {
     check.findingLines.push_back(FindingLine(path, finding));

@@ -57,9 +57,9 @@ std::string FindingLine(const std::string& file, const Finding& finding) {
 
 std::vector<std::string> SummaryLines(const QuelbRun& run, const std::vector<Finding>& findings) {
   std::vector<std::string> lines;
-  std::string read = Plural(static_cast<std::size_t>(run.coordinateLines), "coordinate line",
-                            "coordinate lines") +
-                     " read";
+  std::string read =
+      Plural(static_cast<std::size_t>(run.coordinateLines), "coordinate line", "coordinate lines") +
+      " read";
   if (!run.error) read += "; " + CutSummary(run.pieces.size());
   lines.push_back(read);
   if (run.error) {
@@ -68,8 +68,9 @@ std::vector<std::string> SummaryLines(const QuelbRun& run, const std::vector<Fin
   } else {
     lines.push_back("quelb ends normally, with status 0 and no report");
   }
-  const auto errors = static_cast<std::size_t>(std::count_if(
-      findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; }));
+  const auto errors = static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const Finding& f) { return f.severity == Severity::Error; }));
   const std::size_t warnings = findings.size() - errors;
   lines.push_back(findings.empty() ? std::string("no findings")
                                    : Plural(errors, "error", "errors") + ", " +

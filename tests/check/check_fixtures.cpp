@@ -6,41 +6,40 @@ namespace quelb::check::testing {
 // its directory with no argument (so the file is VKT_TEMP.TXT).
 const std::vector<CheckFixture>& CheckFixtures() {
   static const std::vector<CheckFixture> fixtures = {
-      {"CleanDrawing",
-       std::string("hd\r\nlc 1\r\n 0 0 4 4\r\nlc 2\r\n 0 4 4 0\r\nlc2\r\n", 41),
+      {"CleanDrawing", std::string("hd\r\nlc 1\r\n 0 0 4 4\r\nlc 2\r\n 0 4 4 0\r\nlc2\r\n", 41),
        "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "no findings\n",
        0},
-      {"LfLineEnds",
-       std::string("hd\nlc 1\n 0 0 4 4\nlc 2\n 0 4 4 0\nlc2\n", 35),
-       "VKT_TEMP.TXT:1: warning: lines 1 to 6 end in line feeds without carriage returns (as in a file saved with LF line ends): quelb reads lines 1 to 6 as one line and skips it, losing the 2 coordinate lines among them\n"
+      {"LfLineEnds", std::string("hd\nlc 1\n 0 0 4 4\nlc 2\n 0 4 4 0\nlc2\n", 35),
+       "VKT_TEMP.TXT:1: warning: lines 1 to 6 end in line feeds without carriage returns (as in a "
+       "file saved with LF line ends): quelb reads lines 1 to 6 as one line and skips it, losing "
+       "the 2 coordinate lines among them\n"
        "0 coordinate lines read; 0 segments after cutting; all 20 records of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
-      {"StrayLineFeedJoinsTheNextLine",
-       std::string("hd\r\n 0 0 4 4\n 0 4 4 0\r\n", 23),
-       "VKT_TEMP.TXT:2: warning: this line ends in a line feed without a carriage return (as in a file saved with LF line ends): quelb reads lines 2 to 3 as one line, a coordinate line, losing the 1 coordinate line after the first\n"
+      {"StrayLineFeedJoinsTheNextLine", std::string("hd\r\n 0 0 4 4\n 0 4 4 0\r\n", 23),
+       "VKT_TEMP.TXT:2: warning: this line ends in a line feed without a carriage return (as in a "
+       "file saved with LF line ends): quelb reads lines 2 to 3 as one line, a coordinate line, "
+       "losing the 1 coordinate line after the first\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
-      {"EndOfFileMarkBeforeTheEnd",
-       std::string("hd\r\n 0 0 4 4\r\n\x1A 0 4 4 0\r\nlc2\r\n", 30),
-       "VKT_TEMP.TXT:3: warning: end-of-file mark (byte 1A): quelb ignores the 15 bytes after it (lines 3 to 4), among them 1 coordinate line\n"
+      {"EndOfFileMarkBeforeTheEnd", std::string("hd\r\n 0 0 4 4\r\n\x1A 0 4 4 0\r\nlc2\r\n", 30),
+       "VKT_TEMP.TXT:3: warning: end-of-file mark (byte 1A): quelb ignores the 15 bytes after it "
+       "(lines 3 to 4), among them 1 coordinate line\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
-      {"EndOfFileMarkAtTheEndIsFine",
-       std::string(" 0 0 4 4\r\n\x1A", 11),
+      {"EndOfFileMarkAtTheEndIsFine", std::string(" 0 0 4 4\r\n\x1A", 11),
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "no findings\n",
        0},
-      {"ZeroBytesDropped",
-       std::string(" 0 0 4\0 4\r\nl\0c2\r\n", 17),
+      {"ZeroBytesDropped", std::string(" 0 0 4\0 4\r\nl\0c2\r\n", 17),
        "VKT_TEMP.TXT:1: warning: 1 zero byte in this line is dropped\n"
        "VKT_TEMP.TXT:2: warning: 1 zero byte in this line is dropped\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
@@ -49,89 +48,108 @@ const std::vector<CheckFixture>& CheckFixtures() {
        1},
       {"SkippedLinesThatLookLikeCoordinates",
        std::string("0 0 4 4\r\n-1 2 3 4\r\n.5 1 2 3\r\n\t1 2 3 4\r\n 1 2 3 4\r\n", 49),
-       "VKT_TEMP.TXT:1: warning: this line is skipped: it begins with \"0\", and only a line that begins with a blank is a coordinate line\n"
-       "VKT_TEMP.TXT:2: warning: this line is skipped: it begins with \"-\", and only a line that begins with a blank is a coordinate line\n"
-       "VKT_TEMP.TXT:3: warning: this line is skipped: it begins with \".\", and only a line that begins with a blank is a coordinate line\n"
-       "VKT_TEMP.TXT:4: warning: this line is skipped: it begins with a tab, and only a line that begins with a blank is a coordinate line\n"
+       "VKT_TEMP.TXT:1: warning: this line is skipped: it begins with \"0\", and only a line that "
+       "begins with a blank is a coordinate line\n"
+       "VKT_TEMP.TXT:2: warning: this line is skipped: it begins with \"-\", and only a line that "
+       "begins with a blank is a coordinate line\n"
+       "VKT_TEMP.TXT:3: warning: this line is skipped: it begins with \".\", and only a line that "
+       "begins with a blank is a coordinate line\n"
+       "VKT_TEMP.TXT:4: warning: this line is skipped: it begins with a tab, and only a line that "
+       "begins with a blank is a coordinate line\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 4 warnings\n",
        1},
-      {"TwoBlanksInARow",
-       std::string("  1 2 3 4\r\n", 11),
-       "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has two blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
+      {"TwoBlanksInARow", std::string("  1 2 3 4\r\n", 11),
+       "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has two "
+       "blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
-      {"TabAndComma",
-       std::string(" 1\t2 3 4 5\r\n 1,2, 3 4\r\n", 23),
-       "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a tab: the four numbers read are 12, 3, 4 and 5\n"
-       "VKT_TEMP.TXT:2: error: Illegal function call: this coordinate line has fewer than four fields (a coordinate line is a blank and four numbers separated by single blanks)\n"
+      {"TabAndComma", std::string(" 1\t2 3 4 5\r\n 1,2, 3 4\r\n", 23),
+       "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a "
+       "tab: the four numbers read are 12, 3, 4 and 5\n"
+       "VKT_TEMP.TXT:2: error: Illegal function call: this coordinate line has fewer than four "
+       "fields (a coordinate line is a blank and four numbers separated by single blanks)\n"
        "1 coordinate line read\n"
-       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at address 1F6A:017C\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:017C\"; it does not write TEMP.TXT\n"
        "1 error, 1 warning\n",
        255},
-      {"MoreThanFourNumbers",
-       std::string(" 1 2 3 4 5\r\n", 12),
-       "VKT_TEMP.TXT:1: warning: this line holds 5 numbers: everything after the third blank is the fourth field, \"4 5\", read as 45\n"
+      {"MoreThanFourNumbers", std::string(" 1 2 3 4 5\r\n", 12),
+       "VKT_TEMP.TXT:1: warning: this line holds 5 numbers: everything after the third blank is "
+       "the fourth field, \"4 5\", read as 45\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
-      {"FieldWithoutANumber",
-       std::string(" 1 x 3 4\r\n 1 2 3 \r\n", 19),
+      {"FieldWithoutANumber", std::string(" 1 x 3 4\r\n 1 2 3 \r\n", 19),
        "VKT_TEMP.TXT:1: warning: field 2 \"x\" holds no number and reads as 0\n"
        "VKT_TEMP.TXT:2: warning: field 4 is empty and reads as 0\n"
        "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 2 warnings\n",
        1},
-      {"TextAfterANumber",
-       std::string(" 1 2cm 3 4 (top)\r\n", 18),
-       "VKT_TEMP.TXT:1: warning: in field 2 \"2cm\" the text \"cm\" after the number is ignored: it reads as 2\n"
-       "VKT_TEMP.TXT:1: warning: in field 4 \"4 (top)\" the text \"(top)\" after the number is ignored: it reads as 4\n"
+      {"TextAfterANumber", std::string(" 1 2cm 3 4 (top)\r\n", 18),
+       "VKT_TEMP.TXT:1: warning: in field 2 \"2cm\" the text \"cm\" after the number is ignored: "
+       "it reads as 2\n"
+       "VKT_TEMP.TXT:1: warning: in field 4 \"4 (top)\" the text \"(top)\" after the number is "
+       "ignored: it reads as 4\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 2 warnings\n",
        1},
-      {"ZeroLengthAfterRounding",
-       std::string(" 1 2 1.00000001 2\r\n", 19),
-       "VKT_TEMP.TXT:1: warning: this segment has length zero in single precision: both ends are (1, 2)\n"
+      {"ZeroLengthAfterRounding", std::string(" 1 2 1.00000001 2\r\n", 19),
+       "VKT_TEMP.TXT:1: warning: this segment has length zero in single precision: both ends are "
+       "(1, 2)\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
-      {"TooFewFields",
-       std::string("hd\r\n 0 0 4 4\r\n 1 2 3\r\n", 22),
-       "VKT_TEMP.TXT:3: error: Illegal function call: this coordinate line has fewer than four fields (a coordinate line is a blank and four numbers separated by single blanks)\n"
+      {"TooFewFields", std::string("hd\r\n 0 0 4 4\r\n 1 2 3\r\n", 22),
+       "VKT_TEMP.TXT:3: error: Illegal function call: this coordinate line has fewer than four "
+       "fields (a coordinate line is a blank and four numbers separated by single blanks)\n"
        "1 coordinate line read\n"
-       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at address 1F6A:017C\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:017C\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
-      {"TypeMismatch",
-       std::string(" 1.5% 2 3 4\r\n", 13),
-       "VKT_TEMP.TXT:1: error: Type mismatch: the type mark after the number in field 1 does not fit it (% needs a whole number from -32768 to 32767, & one from -2147483648 to 2147483647)\n"
+      {"TypeMismatch", std::string(" 1.5% 2 3 4\r\n", 13),
+       "VKT_TEMP.TXT:1: error: Type mismatch: the type mark after the number in field 1 does not "
+       "fit it (% needs a whole number from -32768 to 32767, & one from -2147483648 to "
+       "2147483647)\n"
        "0 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"Type mismatch in module QUELB    at address 1F6A:0125\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Type mismatch in module QUELB    at address "
+       "1F6A:0125\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
-      {"NumberTooLarge",
-       std::string(" 1 2 1E400 4\r\n", 14),
-       "VKT_TEMP.TXT:1: error: Overflow: the number in field 3 is too large (beyond about 1.8E+308)\n"
+      {"NumberTooLarge", std::string(" 1 2 1E400 4\r\n", 14),
+       "VKT_TEMP.TXT:1: error: Overflow: the number in field 3 is too large (beyond about "
+       "1.8E+308)\n"
        "0 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address 1F6A:0183\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
+       "1F6A:0183\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
-      {"BeyondSinglePrecision",
-       std::string(" 1 2 3 1E39\r\n", 13),
-       "VKT_TEMP.TXT:1: error: Overflow: the number in field 4 is beyond the range of the drawing's numbers (about 3.4E+38)\n"
+      {"BeyondSinglePrecision", std::string(" 1 2 3 1E39\r\n", 13),
+       "VKT_TEMP.TXT:1: error: Overflow: the number in field 4 is beyond the range of the "
+       "drawing's numbers (about 3.4E+38)\n"
        "0 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address 1F6A:01B5\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
+       "1F6A:01B5\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
-      {"OverlapOnASlopingLine",
-       std::string(" 0 0 4 4\r\n 2 2 8 8\r\n", 20),
+      // A carriage return alone ends a line for quelb and for editors alike.
+      {"LoneCarriageReturnsEndLines", std::string("hd\r 0 0 4 4\r  1 2 3 4\r", 22),
+       "VKT_TEMP.TXT:3: warning: the fields are cut at single blanks only, and this line has "
+       "two blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
+       "2 coordinate lines read; 2 segments after cutting; records 3 to 20 of TEMP.TXT are "
+       "zeros\n"
+       "quelb ends normally, with status 0 and no report\n"
+       "0 errors, 1 warning\n",
+       1},
+      {"OverlapOnASlopingLine", std::string(" 0 0 4 4\r\n 2 2 8 8\r\n", 20),
        "VKT_TEMP.TXT: error: Overflow: two segments overlap on one sloping line, or a crossing "
        "point lies beyond the range of the drawing's numbers (about 3.4E+38)\n"
        "2 coordinate lines read\n"
@@ -140,22 +158,27 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "1 error, 0 warnings\n",
        255},
       {"TooManyCoordinateLines", HorizontalLines(3001),
-       "VKT_TEMP.TXT:3001: error: Subscript out of range: this is coordinate line 3001, and quelb holds at most 3000 segments\n"
+       "VKT_TEMP.TXT:3001: error: Subscript out of range: this is coordinate line 3001, and quelb "
+       "holds at most 3000 segments\n"
        "3000 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"Subscript out of range in module QUELB    at address 1F6A:0223\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Subscript out of range in module QUELB    at "
+       "address 1F6A:0223\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
       {"CutNeedsTooManySegments", Grid(40),
-       "VKT_TEMP.TXT: error: Subscript out of range: the cut needs more than the 3000 segments quelb can hold\n"
+       "VKT_TEMP.TXT: error: Subscript out of range: the cut needs more than the 3000 segments "
+       "quelb can hold\n"
        "80 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"Subscript out of range in module QUELB    at address 1F6A:0250\"; it does not write TEMP.TXT\n"
+       "quelb ends with status 255 and the report \"Subscript out of range in module QUELB    at "
+       "address 1F6A:0250\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
       {"ThreeThousandLinesFit", HorizontalLines(3000),
        "3000 coordinate lines read; 3000 segments after cutting; TEMP.TXT holds the first 20\n"
        "quelb ends normally, with status 0 and no report\n"
        "no findings\n",
-       0},  };
+       0},
+  };
   return fixtures;
 }
 

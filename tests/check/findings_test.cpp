@@ -69,7 +69,8 @@ TEST(QuelbCheckTest, FileNamesAndUsage) {
            "quelb ends with status 255 and the report \"Illegal function call in module QUELB"
            "    at address 1F6A:017C\"; it does not write TEMP.TXT\n"
            "1 error, 0 warnings\n",
-       "", 255},
+       "",
+       255},
       // No VKT_TEMP.TXT in the current directory: quelb's own report.
       {{},
        "VKT_TEMP.TXT: error: File not found: there is no such file\n"
@@ -77,7 +78,8 @@ TEST(QuelbCheckTest, FileNamesAndUsage) {
        "quelb ends with status 255 and the report \"File not found in module QUELB    at "
        "address 1F6A:005A\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
-       "", 255},
+       "",
+       255},
       {{"-x"}, "", "quelb-check: unknown option -x\nTry 'quelb-check --help'.\n", 2},
       {{"a", "b"}, "", "quelb-check: only one file can be checked\nTry 'quelb-check --help'.\n", 2},
   };

@@ -13,9 +13,9 @@ TEST(NumberTextLengthTest, BytesTheConversionReads) {
     const char* text;
     std::size_t length;
   } rows[] = {
-      {" 12.5", 5},     {" 4 5", 4},      {" 4x", 2},        {" 4 x", 3},  {" x5", 1},
-      {"", 0},          {"   ", 3},       {" 1.5E+07 cm", 9}, {" 7%", 3},  {" 7% more", 3},
-      {"&H1F tail", 4}, {"&H 1F", 2},     {" --5", 2},        {" 2-3", 2}, {"\t-.5!", 5},
+      {" 12.5", 5},     {" 4 5", 4},  {" 4x", 2},         {" 4 x", 3}, {" x5", 1},
+      {"", 0},          {"   ", 3},   {" 1.5E+07 cm", 9}, {" 7%", 3},  {" 7% more", 3},
+      {"&H1F tail", 4}, {"&H 1F", 2}, {" --5", 2},        {" 2-3", 2}, {"\t-.5!", 5},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
@@ -28,7 +28,8 @@ using InputPositionTest = testing::ChannelTest;
 TEST_F(InputPositionTest, AfterEachLineAndAtAnEndMark) {
   // 600 bytes of line, so the position crosses a refill of the 512-byte buffer.
   const std::string longLine(600, 'a');
-  testing::WriteFileBytes(Path("in.txt"), "ab\r\n" + longLine + "\r\ncd\x1A" "ef");
+  const char kMark = 0x1A;
+  testing::WriteFileBytes(Path("in.txt"), "ab\r\n" + longLine + "\r\ncd" + kMark + "ef");
   const std::int16_t channel = testing::Open("in.txt", ModeInput);
   TextString line;
   const std::uint64_t expected[] = {4, 606, 608};
