@@ -76,6 +76,17 @@ std::string SplittingCause(ErrorWord word) {
   return "";
 }
 
+// "the segment from (0, 0) to (4, 4) on line 3", or "the piece ..." for a piece of
+// the cut, which has no line of its own.
+std::string PairText(const FileView& file, int entry, const Segment& s) {
+  const int line = file.LineOfEntry(entry);
+  std::string text = line > 0 ? "the segment from (" : "the piece of the cut from (";
+  text += NumberText(s.x1) + ", " + NumberText(s.y1) + ") to (" + NumberText(s.x2) + ", " +
+          NumberText(s.y2) + ")";
+  if (line > 0) text += " on line " + std::to_string(line);
+  return text;
+}
+
 }  // namespace
 
 Finding ErrorFinding(const FileView& file) {
@@ -85,6 +96,13 @@ Finding ErrorFinding(const FileView& file) {
   std::string cause;
   if (run.errorPhase == Phase::Splitting) {
     cause = SplittingCause(error.word());
+    if (run.failedPair) {
+      const QuelbRun::Pair& pair = *run.failedPair;
+      cause += "; here " + PairText(file, pair.first, pair.a) + " and " +
+               PairText(file, pair.second, pair.b);
+      finding.line = file.LineOfEntry(pair.first);
+      if (finding.line == 0) finding.line = file.LineOfEntry(pair.second);
+    }
   } else {
     cause = ReadingCause(error.word(), error.where());
     if (run.errorPhase == Phase::Reading) finding.line = file.FirstLine(run.failedLine);

@@ -20,14 +20,6 @@ std::string Lines(int first, int last) {
                        : "lines " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-// A value as quelb's own number text gives it, without the sign position of a
-// positive number.
-std::string Number(float value) {
-  std::string text(SingleToText(value).view());
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
-}
-
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -107,8 +99,8 @@ void SkippedLineFinding(const FileView& file, std::size_t record, std::vector<Fi
 }
 
 std::string FourNumbers(const CoordinateFields& fields) {
-  return Number(fields.value[0]) + ", " + Number(fields.value[1]) + ", " + Number(fields.value[2]) +
-         " and " + Number(fields.value[3]);
+  return NumberText(fields.value[0]) + ", " + NumberText(fields.value[1]) + ", " +
+         NumberText(fields.value[2]) + " and " + NumberText(fields.value[3]);
 }
 
 // The numbers of a coordinate line as its spacing suggests them: the line after its
@@ -162,7 +154,7 @@ bool FieldFindings(const CoordinateFields& fields, int line, std::vector<Finding
                    TrimBlanks(field.substr(NumberTextLength(fields.text[k])));
                !rest.empty()) {
       message = "in " + name + " " + Quoted(shown) + " the text " + Quoted(rest) +
-                " after the number is ignored: it reads as " + Number(fields.value[k]);
+                " after the number is ignored: it reads as " + NumberText(fields.value[k]);
     }
     if (message.empty()) continue;
     findings.push_back({line, Severity::Warning, message});
@@ -181,7 +173,7 @@ void ExtraNumbersFinding(std::string_view content, const CoordinateFields& field
                       "this line holds " + std::to_string(count) +
                           " numbers: everything after the third blank is the fourth field, " +
                           Quoted(TrimBlanks(fields.text[3].view())) + ", read as " +
-                          Number(fields.value[3])});
+                          NumberText(fields.value[3])});
 }
 
 void ZeroLengthFinding(const CoordinateFields& fields, int line, std::vector<Finding>& findings) {
@@ -189,7 +181,7 @@ void ZeroLengthFinding(const CoordinateFields& fields, int line, std::vector<Fin
   if (s.x1 != s.x2 || s.y1 != s.y2) return;
   findings.push_back({line, Severity::Warning,
                       "this segment has length zero in single precision: both ends are (" +
-                          Number(s.x1) + ", " + Number(s.y1) + ")"});
+                          NumberText(s.x1) + ", " + NumberText(s.y1) + ")"});
 }
 
 void CoordinateFindings(const FileView& file, std::size_t record, std::vector<Finding>& findings) {
@@ -213,6 +205,12 @@ void CoordinateFindings(const FileView& file, std::size_t record, std::vector<Fi
 }
 
 }  // namespace
+
+std::string NumberText(float value) {
+  std::string text(SingleToText(value).view());
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
 
 FileView::FileView(const QuelbRun& run, const std::optional<std::string>& bytes)
     : run_(run), bytes_(bytes) {
@@ -246,6 +244,16 @@ int FileView::LastLine(std::size_t record) const {
   const LineRecord& line = run_.lines[record];
   if (lines_) return lines_->LineAt(line.end > line.start ? line.end - 1 : line.start);
   return first_[record + 1] - 1;
+}
+
+int FileView::LineOfEntry(int entry) const {
+  if (entry > run_.coordinateLines) return 0;
+  int seen = 0;
+  for (std::size_t record = 0; record < run_.lines.size(); ++record) {
+    const std::string& text = run_.lines[record].text;
+    if (!text.empty() && text[0] == ' ' && ++seen == entry) return FirstLine(record);
+  }
+  return 0;
 }
 
 void AddLineFindings(const FileView& file, std::size_t record, bool fields,

@@ -23,6 +23,9 @@ class FileView {
   // The first and last editor line of a line quelb read.
   int FirstLine(std::size_t record) const;
   int LastLine(std::size_t record) const;
+  // The editor line of the coordinate line that gave table entry (from 1), or 0 for
+  // an entry above the coordinate lines read (a piece of the cut).
+  int LineOfEntry(int entry) const;
 
  private:
   const QuelbRun& run_;
@@ -30,6 +33,10 @@ class FileView {
   std::optional<EditorLines> lines_;
   std::vector<int> first_;  // without the bytes: counted from the lines as read
 };
+
+// A value as quelb's own number text gives it, without the sign position of a
+// positive number.
+std::string NumberText(float value);
 
 // The findings about line record (its line ends, zero bytes, a skipped line that
 // looks like coordinates; with fields, how its fields were read).

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "driver/read_segment_file.h"
+#include "geometry/classify_pair.h"
 #include "geometry/split_all.h"
 #include "plot/directory_visit.h"
 #include "plot/program_steps.h"
@@ -33,6 +34,26 @@ bool WhileHandlingALine(CodeLocation step) {
   return step.offset >= Step::ReadLeftPart.offset && step.offset <= Step::ReadStoreEntry.offset;
 }
 
+// The pass stops at the pair whose crossing fails, before cutting it, so that pair
+// still stands in the table: the first pair in the pass's order whose classification
+// raises the same error. (A pair before it that a later cut shortened could raise
+// now though it did not then; a drawing with two such pairs is rare.)
+std::optional<QuelbRun::Pair> FailingPair(ErrorWord word) {
+  if (word != Error::Overflow && word != Error::DivisionByZero) return std::nullopt;
+  for (int i = 1; i < segmentTable.count; ++i) {
+    for (int j = i + 1; j <= segmentTable.count; ++j) {
+      const Segment a = segmentTable.Entry(i);
+      const Segment b = segmentTable.Entry(j);
+      try {
+        ClassifyPair(a, b);
+      } catch (const RunTimeError& error) {
+        if (error.word() == word) return QuelbRun::Pair{i, j, a, b};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QuelbRun RunQuelbOn(const std::string& path) {
@@ -54,6 +75,7 @@ QuelbRun RunQuelbOn(const std::string& path) {
   } catch (const RunTimeError& error) {
     CloseEveryChannel();
     run.error = error;
+    if (run.errorPhase == Phase::Splitting) run.failedPair = FailingPair(error.word());
     const CodeLocation step = error.where();
     if (run.errorPhase == Phase::Reading) {
       run.coordinateLines = segmentTable.count;

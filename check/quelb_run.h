@@ -33,6 +33,14 @@ struct QuelbRun {
   // lines.size() when the failure came while a further line was read.
   std::size_t failedLine = 0;
   std::vector<Segment> pieces;  // the table after the cut, when it completed
+  // When the crossing of a pair failed during the cut: the two entries (from 1; at
+  // most coordinateLines for a segment as read, above it for a piece of the cut) and
+  // the segments as they stood.
+  struct Pair {
+    int first = 0, second = 0;
+    Segment a, b;
+  };
+  std::optional<Pair> failedPair;
 };
 
 // Runs the reading phase on the file at path (from inside its directory, by its own

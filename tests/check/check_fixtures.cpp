@@ -149,10 +149,22 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "quelb ends normally, with status 0 and no report\n"
        "0 errors, 1 warning\n",
        1},
+      // The pair whose crossing fails is named, with the lines it came from.
       {"OverlapOnASlopingLine", std::string(" 0 0 4 4\r\n 2 2 8 8\r\n", 20),
-       "VKT_TEMP.TXT: error: Overflow: two segments overlap on one sloping line, or a crossing "
-       "point lies beyond the range of the drawing's numbers (about 3.4E+38)\n"
+       "VKT_TEMP.TXT:1: error: Overflow: two segments overlap on one sloping line, or a crossing "
+       "point lies beyond the range of the drawing's numbers (about 3.4E+38); here the segment "
+       "from (0, 0) to (4, 4) on line 1 and the segment from (2, 2) to (8, 8) on line 2\n"
        "2 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
+       "1F6A:0250\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // The first two lines cross at (2, 2); the third overlaps the piece cut off the first.
+      {"OverlapWithAPieceOfTheCut", std::string("hd\r\n 0 0 4 4\r\n 1 3 3 1\r\n 3 3 6 6\r\n", 34),
+       "VKT_TEMP.TXT:4: error: Overflow: two segments overlap on one sloping line, or a crossing "
+       "point lies beyond the range of the drawing's numbers (about 3.4E+38); here the segment "
+       "from (3, 3) to (6, 6) on line 4 and the piece of the cut from (2, 2) to (4, 4)\n"
+       "3 coordinate lines read\n"
        "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
        "1F6A:0250\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
