@@ -15,6 +15,7 @@
 namespace quelb {
 namespace {
 
+using testing::ExpectedPlotScript;
 using testing::IsPlotScript;
 using testing::QuelbBinary;
 using testing::ReadFileBytes;
@@ -75,17 +76,6 @@ std::string CoordinateLines(int count, Make make) {
   return text;
 }
 
-// "hd", the twenty records (coordinate lines as given, four zero texts after them),
-// "lc2".
-std::string PlotScriptOf(const std::vector<std::string>& coordinateLines) {
-  std::string script = "hd\r\n";
-  for (std::size_t k = 1; k <= 20; ++k) {
-    script += "lc " + std::to_string(k % 6) + "\r\n" +
-              (k <= coordinateLines.size() ? coordinateLines[k - 1] : " 0 0 0 0") + "\r\n";
-  }
-  return script + "lc2\r\n";
-}
-
 TEST(BadInputTest, LimitsOfTheTableAndOfALine) {
   // One horizontal segment crossed by 1600 vertical ones: every cut appends two pieces.
   const auto crossing = [](int k) {
@@ -131,13 +121,16 @@ TEST(BadInputTest, OddButValidInputsRunNormally) {
     std::string input;
     std::string output;
   } rows[] = {
-      {"only end-of-file marks", std::string(1000, '\x1A'), PlotScriptOf({})},
+      {"only end-of-file marks", std::string(1000, '\x1A'), ExpectedPlotScript({})},
       // p1, p2 and p3 are positions 2, 3 and 4: four blank fields, all zero.
-      {"a coordinate line of 32767 blanks", std::string(32767, ' ') + "\r\n", PlotScriptOf({})},
+      {"a coordinate line of 32767 blanks", std::string(32767, ' ') + "\r\n",
+       ExpectedPlotScript({})},
       {"3000 coordinate lines", CoordinateLines(3000, VerticalLine),
-       PlotScriptOf(firstTwentyVertical)},
-      {"every field with an accepted type mark", " 1! 2# 3% 4&\r\n", PlotScriptOf({" 1 2 3 4"})},
-      {"radix fields with marks", " &H1F% &O17& &HFFFF& 7#\r\n", PlotScriptOf({" 31 15 65535 7"})},
+       ExpectedPlotScript(firstTwentyVertical)},
+      {"every field with an accepted type mark", " 1! 2# 3% 4&\r\n",
+       ExpectedPlotScript({" 1 2 3 4"})},
+      {"radix fields with marks", " &H1F% &O17& &HFFFF& 7#\r\n",
+       ExpectedPlotScript({" 31 15 65535 7"})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -193,7 +186,7 @@ TEST(BadInputTest, NumbersAtTheEndsOfSingleRangeRunNormally) {
     const Outcome outcome = RunOn(std::string(row.input) + "\r\n");
     ExpectCleanEnd(outcome);
     EXPECT_EQ(outcome.status, 0) << outcome.console;
-    EXPECT_EQ(outcome.output, PlotScriptOf({row.written}));
+    EXPECT_EQ(outcome.output, ExpectedPlotScript({row.written}));
   }
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/output_checks.h"
 #include "support/process.h"
 
 namespace quelb {
 namespace {
 
+using testing::ExpectedPlotScript;
 using testing::QuelbBinary;
 using testing::ReadFileBytes;
 using testing::RunProcess;
@@ -32,19 +34,6 @@ std::string Lines(const std::vector<std::string>& lines) {
 std::string Drawing(const std::vector<std::string>& coordinateLines) {
   std::vector<std::string> lines = {"hd", "lc1"};
   lines.insert(lines.end(), coordinateLines.begin(), coordinateLines.end());
-  lines.push_back("lc2");
-  return Lines(lines);
-}
-
-// The expected output: "hd", twenty records whose coordinate lines are these entries
-// and then four zero texts each, "lc2".
-std::string PlotScript(const std::vector<std::string>& entries) {
-  const std::string colours = "12345012345012345012";
-  std::vector<std::string> lines = {"hd"};
-  for (std::size_t k = 0; k < 20; ++k) {
-    lines.push_back(std::string("lc ") + colours[k]);
-    lines.push_back(k < entries.size() ? entries[k] : " 0 0 0 0");
-  }
   lines.push_back("lc2");
   return Lines(lines);
 }
@@ -97,7 +86,7 @@ TEST(WholeJobTest, AlwaysTwentyRecordsWhateverTheCount) {
     if (entries.size() > 20) entries.resize(20);  // entries 21 and up are not written
     const Job job = RunJob(Drawing(input));
     SCOPED_TRACE(count);
-    ExpectCleanRun(job, PlotScript(entries));
+    ExpectCleanRun(job, ExpectedPlotScript(entries));
   }
 }
 
@@ -140,7 +129,7 @@ TEST(WholeJobTest, DrawingsComeOutCutAtTheirCrossings) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    ExpectCleanRun(RunJob(Drawing(row.input)), PlotScript(row.entries));
+    ExpectCleanRun(RunJob(Drawing(row.input)), ExpectedPlotScript(row.entries));
   }
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "runtime/number_to_text.h"
-#include "support/single_text_emulation.h"
+#include "support/single_text_model.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void Sweep(std::uint64_t first, std::uint64_t last, Counts& counts) {
     const auto bits = static_cast<std::uint32_t>(pattern);
     if (((bits >> 23) & 0xFF) == 0xFF) continue;
     ++counts.finite;
-    const auto model = quelb::testing::EmulateSingleToText(bits);
+    const auto model = quelb::testing::ModelSingleToText(bits);
     const auto text = quelb::SingleToText(std::bit_cast<float>(bits));
     RoundingCheck check = RoundingCheck::Same;
     if ((bits & 0x7FFFFFFF) != 0) {

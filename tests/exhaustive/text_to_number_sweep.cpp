@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "runtime/extended.h"
-#include "support/decimal_text_emulation.h"
+#include "support/decimal_text_model.h"
 
 int main(int argc, char** argv) {
   const unsigned long long count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20000000ull;

@@ -12,13 +12,13 @@
 
 #include "runtime/powers_of_ten.h"
 #include "runtime/single_to_text_steps.h"
-#include "support/single_text_emulation.h"
+#include "support/single_text_model.h"
 
 namespace quelb {
 namespace {
 
 using testing::CheckAgainstCorrectRounding;
-using testing::EmulateSingleToText;
+using testing::ModelSingleToText;
 using testing::RoundingCheck;
 
 std::string Text(float v) {
@@ -83,7 +83,7 @@ TEST(PowersOfTenTest, TablesHoldTheNearestExtendedValues) {
   for (int g = 0; g < 3; ++g) {
     for (int d = 1; d <= 7; ++d) {
       for (const bool up : {true, false}) {
-        const auto expected = testing::EmulatedPowerOfTen(g, d, up);
+        const auto expected = testing::ModelPowerOfTen(g, d, up);
         const ExtendedBits bits = PowersOfTen::Get<SoftwareExtended>(g, d, up).Bits();
         EXPECT_EQ(bits.significand, expected.significand) << g << " " << d << " " << up;
         EXPECT_EQ(bits.signExponent, expected.signExponent) << g << " " << d << " " << up;
@@ -96,7 +96,7 @@ TEST(PowersOfTenTest, TablesHoldTheNearestExtendedValues) {
 // model's digits against the correctly rounded ones, on one bit pattern.
 void ExpectAgreement(std::uint32_t bits, int& halfwayDifferences) {
   if (((bits >> 23) & 0xFF) == 0xFF) return;  // no infinity or NaN exists in the system
-  const auto model = EmulateSingleToText(bits);
+  const auto model = ModelSingleToText(bits);
   ASSERT_EQ(Text(FromBits(bits)), model.text) << std::hex << bits;
   if ((bits & 0x7FFFFFFF) == 0) return;
   // The intermediate too: it shows a wrong product long before a text changes.

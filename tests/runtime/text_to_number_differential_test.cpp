@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "runtime/extended.h"
-#include "support/decimal_text_emulation.h"
+#include "support/decimal_text_model.h"
 
 namespace quelb {
 namespace {

@@ -21,8 +21,7 @@ struct ExtendedModel {
 // given, is set when the result differs from the value.
 inline ExtendedModel RoundWide(wide::U128 wide, int power, bool sticky = false,
                                bool* inexact = nullptr) {
-  const int top =
-      127 - (wide.hi != 0 ? std::countl_zero(wide.hi) : 64 + std::countl_zero(wide.lo));
+  const int top = 127 - (wide.hi != 0 ? std::countl_zero(wide.hi) : 64 + std::countl_zero(wide.lo));
   if (inexact != nullptr && sticky) *inexact = true;
   if (top <= 63) return {wide.lo << (63 - top), power - (63 - top)};
   // 1 to 64 bits go; what stays is exactly 64 bits wide.
@@ -44,8 +43,7 @@ inline ExtendedModel RoundWide(wide::U128 wide, int power, bool sticky = false,
 
 // a x b, rounded once as the format's multiplication rounds it.
 inline ExtendedModel Multiply(ExtendedModel a, ExtendedModel b, bool* inexact = nullptr) {
-  return RoundWide(wide::Multiply(a.significand, b.significand), a.power + b.power, false,
-                   inexact);
+  return RoundWide(wide::Multiply(a.significand, b.significand), a.power + b.power, false, inexact);
 }
 
 }  // namespace quelb::testing

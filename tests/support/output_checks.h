@@ -5,12 +5,26 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/message_table.h"
 #include "runtime/run_time_error.h"
 #include "runtime/termination.h"
 
 namespace quelb::testing {
+
+// The plot script quelb writes when its first entries have these coordinate lines:
+// "hd", twenty records of a colour line ("lc", blank, digit k mod 6) and the entry's
+// coordinate line, four zero texts where there is no entry, then "lc2"; every line
+// ended by CR LF.
+inline std::string ExpectedPlotScript(const std::vector<std::string>& coordinateLines) {
+  std::string script = "hd\r\n";
+  for (std::size_t k = 1; k <= 20; ++k) {
+    script += "lc " + std::to_string(k % 6) + "\r\n" +
+              (k <= coordinateLines.size() ? coordinateLines[k - 1] : " 0 0 0 0") + "\r\n";
+  }
+  return script + "lc2\r\n";
+}
 
 // The 42 lines of an output plot script: "hd", twenty records of a colour line
 // ("lc", blank, digit k mod 6) and a coordinate line of four number texts, "lc2";

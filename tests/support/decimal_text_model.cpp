@@ -1,4 +1,4 @@
-#include "support/decimal_text_emulation.h"
+#include "support/decimal_text_model.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +12,7 @@
 #include "runtime/text_string.h"
 #include "runtime/text_to_number.h"
 #include "support/extended_model.h"
-#include "support/single_text_emulation.h"
+#include "support/single_text_model.h"
 
 namespace quelb::testing {
 namespace {
@@ -43,7 +43,7 @@ std::uint64_t RoundToDoubleBits(Wide x) {
 }
 
 Wide PowerOfTen(int k, int digit, bool positive, bool& inexact) {
-  const ModelBits bits = EmulatedPowerOfTen(k, digit, positive);
+  const ModelBits bits = ModelPowerOfTen(k, digit, positive);
   // 10^n is exact in 64 bits for n <= 27 (5^27 < 2^64); the table's exact entries are
   // 10^1..10^7, 10^8, 10^16 and 10^24.
   inexact |= !(positive && (k == 0 || (k == 1 && digit <= 3)));
@@ -64,8 +64,8 @@ std::string DecimalText(const DecimalParts& parts) {
   return text;
 }
 
-EmulatedDecimal EmulateDecimal(const DecimalParts& parts) {
-  EmulatedDecimal out;
+ModelledDecimal ModelDecimal(const DecimalParts& parts) {
+  ModelledDecimal out;
   const std::string digits = parts.integerDigits + parts.fractionDigits;
   const std::size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) return out;  // +0, whatever the sign
@@ -160,7 +160,7 @@ DifferentialCounts RunDecimalDifferential(std::uint64_t seed, std::uint64_t coun
   for (; counts.texts < count; ++counts.texts) {
     const DecimalParts parts = RandomDecimal(random);
     const std::string text = DecimalText(parts);
-    const EmulatedDecimal model = EmulateDecimal(parts);
+    const ModelledDecimal model = ModelDecimal(parts);
     bool overflow = false;
     std::uint64_t bits = 0;
     try {

@@ -1,4 +1,4 @@
-#include "support/single_text_emulation.h"
+#include "support/single_text_model.h"
 
 #include <algorithm>
 #include <bit>
@@ -175,12 +175,12 @@ std::string Format(std::uint64_t digits, int exponent) {
 
 }  // namespace
 
-ModelBits EmulatedPowerOfTen(int g, int d, bool up) {
+ModelBits ModelPowerOfTen(int g, int d, bool up) {
   const Model m = up ? Powers().up[g][d] : Powers().down[g][d];
   return {m.significand, static_cast<std::uint16_t>(m.power + 63 + 16383)};
 }
 
-EmulatedText EmulateSingleToText(std::uint32_t bits) {
+ModelledText ModelSingleToText(std::uint32_t bits) {
   const std::uint32_t field = (bits >> 23) & 0xFF, fraction = bits & 0x7FFFFF;
   if (field == 0 && fraction == 0) return {" 0", 0, 0, 0};
   // The exact magnitude, widened: normal singles carry the hidden bit.
@@ -202,7 +202,7 @@ EmulatedText EmulateSingleToText(std::uint32_t bits) {
     ++k;
   }
   const Model sum = Multiply(Add(s, Model{922ull << 54, -118}), powers.up[1][2]);
-  EmulatedText out;
+  ModelledText out;
   out.sixteenDigits = sum.power <= -64 ? 0 : sum.significand >> -sum.power;
 
   std::uint64_t digits = out.sixteenDigits;

@@ -24,13 +24,13 @@ struct DecimalParts {
 // The text of the parts, as strtod also reads it ("-12.5E-7").
 std::string DecimalText(const DecimalParts& parts);
 
-struct EmulatedDecimal {
+struct ModelledDecimal {
   bool overflow = false;
   std::uint64_t bits = 0;       // the double's bits when not overflow
   bool truncated = false;       // a non-zero digit after the 19th was dropped
   bool inexactScaling = false;  // a rounded power of ten or a rounded product was used
 };
-EmulatedDecimal EmulateDecimal(const DecimalParts& parts);
+ModelledDecimal ModelDecimal(const DecimalParts& parts);
 
 // Random numbers with 1 to 40 digits across the whole exponent range, weighted towards
 // the overflow bound, the subnormal range, exponents beyond the caps, and texts of the

@@ -10,7 +10,7 @@
 
 namespace quelb::testing {
 
-struct EmulatedText {
+struct ModelledText {
   std::string text;
   std::uint64_t sixteenDigits = 0;  // the intermediate before trailing zeros go
   std::uint64_t digits = 0;         // D after the rounding to seven digits
@@ -22,10 +22,10 @@ struct ModelBits {
   std::uint64_t significand = 0;
   std::uint16_t signExponent = 0;
 };
-ModelBits EmulatedPowerOfTen(int g, int d, bool up);
+ModelBits ModelPowerOfTen(int g, int d, bool up);
 
 // The text of the finite single with these bits.
-EmulatedText EmulateSingleToText(std::uint32_t bits);
+ModelledText ModelSingleToText(std::uint32_t bits);
 
 enum class RoundingCheck {
   Same,         // the seven digits are the correctly rounded ones
