@@ -53,6 +53,21 @@ DWORD Portion(std::size_t count) {
   return static_cast<DWORD>(count < kMost ? count : kMost);
 }
 
+// The path in capitals by the invariant locale's simple case table, one UTF-16 unit
+// at a time, as the file systems compare names: the user's language (a dotted
+// capital I, say) plays no part. It comes from KERNEL32, so the programs need no
+// USER32 (CharUpperBuffW, which follows the user's language).
+std::wstring Capitals(const std::wstring& path) {
+  if (path.empty()) return path;
+  std::wstring upper(path.size(), L'\0');
+  const int size = static_cast<int>(path.size());
+  if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), size, upper.data(), size) !=
+      size) {
+    return path;  // only bad arguments make it fail: the path is then compared as given
+  }
+  return upper;
+}
+
 }  // namespace
 
 std::wstring Wide(std::string_view bytes) {
@@ -128,7 +143,7 @@ OsStatus Close(OsHandle handle) {
 }
 
 // GetFullPathNameW puts the current directory in front and resolves "." and "..";
-// upper-casing it makes two names of one file equal, as Windows ignores case.
+// in capitals, two names of one file are equal, as Windows ignores case.
 OsStatus FullPath(std::string_view name, std::string& full) {
   const std::wstring path = Wide(name);
   std::wstring buffer(MAX_PATH, L'\0');
@@ -142,8 +157,7 @@ OsStatus FullPath(std::string_view name, std::string& full) {
     }
     buffer.resize(length);  // the size needed, its terminating zero included
   }
-  CharUpperBuffW(buffer.data(), static_cast<DWORD>(buffer.size()));
-  full = Narrow(buffer);
+  full = Narrow(Capitals(buffer));
   return kOsDone;
 }
 
