@@ -4,22 +4,19 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/faulty_os.h"
+
 namespace quelb::fuzzing {
 namespace {
 
 MemoryOs* installed = nullptr;
-
-std::string LastComponent(std::string_view name) {
-  const std::size_t slash = name.find_last_of("/\\");
-  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
-}
 
 }  // namespace
 
 struct MemoryOs::Calls {
   static OsStatus Open(std::string_view path, bool output, OsFile& file) {
     MemoryOs& os = *installed;
-    const std::string name = LastComponent(path);
+    const std::string name(testing::LastComponent(path));
     if (name.empty() || name == "." || name == "..") return Error::PathFileAccessError;
     auto found = os.files_.find(name);
     if (found == os.files_.end()) {
@@ -81,7 +78,8 @@ struct MemoryOs::Calls {
 
   // Every memory file lives in one folder; its full path is its name.
   static OsStatus FullPath(std::string_view path, std::string& full) {
-    full = "/" + LastComponent(path);
+    full = "/";
+    full += testing::LastComponent(path);
     return kOsDone;
   }
 
@@ -100,14 +98,7 @@ MemoryOs::MemoryOs() {
   if (installed != nullptr) throw std::logic_error("one MemoryOs at a time");
   installed = this;
   OsLayer os = RealOs();
-  os.openInput = Calls::OpenInput;
-  os.openOutput = Calls::OpenOutput;
-  os.read = Calls::Read;
-  os.write = Calls::Write;
-  os.seekToEnd = Calls::SeekToEnd;
-  os.truncate = Calls::Truncate;
-  os.close = Calls::Close;
-  os.fullPath = Calls::FullPath;
+  testing::PutFileCalls<Calls>(os);
   os.inputIsConsole = Calls::NoConsole;
   os.outputIsConsole = Calls::NoConsole;
   os.consoleWrite = Calls::ConsoleWrite;

@@ -16,9 +16,13 @@ bool Exists(std::string_view name) {
 
 }  // namespace
 
-bool NamesFile(std::string_view name, const std::string& file) {
+std::string_view LastComponent(std::string_view name) {
   const std::size_t slash = name.find_last_of("/\\");
-  return (slash == std::string_view::npos ? name : name.substr(slash + 1)) == file;
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+bool NamesFile(std::string_view name, const std::string& file) {
+  return LastComponent(name) == file;
 }
 
 bool FaultyOs::Fails(FaultCall call, bool onTarget) {
@@ -143,15 +147,7 @@ FaultyOs::FaultyOs(const FaultPlan& plan) : below_(quelb::Os()) {
   if (installed != nullptr) throw std::logic_error("one FaultyOs at a time");
   installed = this;
   Arm(plan);
-  OsLayer& os = quelb::Os();
-  os.openInput = Calls::OpenInput;
-  os.openOutput = Calls::OpenOutput;
-  os.read = Calls::Read;
-  os.write = Calls::Write;
-  os.seekToEnd = Calls::SeekToEnd;
-  os.truncate = Calls::Truncate;
-  os.close = Calls::Close;
-  os.fullPath = Calls::FullPath;
+  PutFileCalls<Calls>(quelb::Os());
 }
 
 FaultyOs::~FaultyOs() {

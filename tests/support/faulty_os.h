@@ -87,7 +87,23 @@ class FaultyOs {
   std::set<OsHandle> open_, targets_, closed_;
 };
 
-// Whether the last component of the name (after '/' or '\') is file.
+// The last component of the name: what follows its last '/' or '\'.
+std::string_view LastComponent(std::string_view name);
+// Whether the last component of the name is file.
 bool NamesFile(std::string_view name, const std::string& file);
+
+// Points the file calls of the table at Calls' static functions of the same names.
+// The injector and the fuzz targets' system in memory each put theirs in so.
+template <typename Calls>
+void PutFileCalls(OsLayer& os) {
+  os.openInput = Calls::OpenInput;
+  os.openOutput = Calls::OpenOutput;
+  os.read = Calls::Read;
+  os.write = Calls::Write;
+  os.seekToEnd = Calls::SeekToEnd;
+  os.truncate = Calls::Truncate;
+  os.close = Calls::Close;
+  os.fullPath = Calls::FullPath;
+}
 
 }  // namespace quelb::testing
