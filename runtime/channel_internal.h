@@ -1,6 +1,6 @@
 // Shared record and helpers of the file channel services (file_channel.h): the
-// channel table, byte input, buffered output, closing and the operating-system
-// error table. Only the channel_*.cpp files and os_error_table.cpp include this.
+// channel table, byte input, buffered output and closing. Only the channel_*.cpp
+// files include this.
 #pragma once
 
 #include <cstdint>
