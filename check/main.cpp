@@ -1,15 +1,10 @@
 // quelb-check: says what quelb will make of a plot script, without writing anything.
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "check/check_file.h"
+#include "plot/standard_streams.h"
 
 namespace {
 
@@ -40,11 +35,8 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(_WIN32)
-  // Findings and help with the same bytes as on other hosts: no CR added before LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  // Findings and help with the same bytes as on other hosts.
+  quelb::UseBinaryStandardStreams();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string file = "VKT_TEMP.TXT";
   bool haveFile = false;

@@ -1,14 +1,9 @@
 // quelb-svg: draws plot scripts (quelb's input and output) as one SVG picture.
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
+#include "plot/standard_streams.h"
 #include "runtime/message_table.h"
 #include "svg/command_line.h"
 #include "svg/cut_view.h"
@@ -68,11 +63,8 @@ int Run(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(_WIN32)
-  // Messages and help with the same bytes as on other hosts: no CR added before LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  // Messages and help with the same bytes as on other hosts.
+  quelb::UseBinaryStandardStreams();
 #ifdef SIGPIPE
   // A closed pipe on standard output is reported as a failed write, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
