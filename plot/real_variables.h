@@ -1,5 +1,5 @@
 // The program keeps channel numbers and character positions in single-precision
-// variables, as its source language does: a 16-bit result is widened with
+// variables, like every other number it holds: a 16-bit result is widened with
 // IntegerToReal and stored, and every use hands the variable to a service that takes
 // a 16-bit integer through RoundToInteger. Each conversion here picks the arithmetic
 // for itself; code that computes with the variables does so in its own Real.
