@@ -77,6 +77,15 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "address 1F6A:017C\"; it does not write TEMP.TXT\n"
        "1 error, 1 warning\n",
        255},
+      // A comma is no separator: "1,5" is one field, and the text ",5" after its 1 is
+      // what the comma warning already explains.
+      {"CommaInsideAField", std::string(" 1,5 2 3 4\r\n", 12),
+       "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a "
+       "comma: the four numbers read are 1, 2, 3 and 4\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
+       "quelb ends normally, with status 0 and no report\n"
+       "0 errors, 1 warning\n",
+       1},
       {"MoreThanFourNumbers", std::string(" 1 2 3 4 5\r\n", 12),
        "VKT_TEMP.TXT:1: warning: this line holds 5 numbers: everything after the third blank is "
        "the fourth field, \"4 5\", read as 45\n"
@@ -113,6 +122,14 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "1 coordinate line read\n"
        "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
        "address 1F6A:017C\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // 32768 bytes before the CR LF: one more than a line can hold.
+      {"LineLongerThan32767Bytes", "hd\r\n" + std::string(32768, 'x') + "\r\nlc2\r\n",
+       "VKT_TEMP.TXT:2: error: Illegal function call: this line is longer than 32767 bytes\n"
+       "0 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:0089\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
       {"TypeMismatch", std::string(" 1.5% 2 3 4\r\n", 13),
@@ -167,6 +184,18 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "3 coordinate lines read\n"
        "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
        "1F6A:0250\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // Overlapping on the line y = .1x + .3: the two slopes round to the same value,
+      // the two intercepts do not.
+      {"OverlapWithEqualSlopesAndUnequalIntercepts",
+       std::string(" 4.7 .77 7.2 1.02\r\n 5.95 .895 9.7 1.27\r\n", 40),
+       "VKT_TEMP.TXT:1: error: Division by zero: two segments overlap on one sloping line; here "
+       "the segment from (4.7, .77) to (7.2, 1.02) on line 1 and the segment from (5.95, .895) "
+       "to (9.7, 1.27) on line 2\n"
+       "2 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Division by zero in module QUELB    at "
+       "address 1F6A:0250\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
       {"TooManyCoordinateLines", HorizontalLines(3001),

@@ -80,6 +80,15 @@ TEST(QuelbCheckTest, FileNamesAndUsage) {
        "1 error, 0 warnings\n",
        "",
        255},
+      // After "--" a name that begins with a minus sign is a file.
+      {{"--", "-x"},
+       "-x: error: File not found: there is no such file\n"
+       "0 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"File not found in module QUELB    at "
+       "address 1F6A:005A\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       "",
+       255},
       {{"-x"}, "", "quelb-check: unknown option -x\nTry 'quelb-check --help'.\n", 2},
       {{"a", "b"}, "", "quelb-check: only one file can be checked\nTry 'quelb-check --help'.\n", 2},
   };
@@ -92,11 +101,19 @@ TEST(QuelbCheckTest, FileNamesAndUsage) {
     EXPECT_EQ(run.standardError, row.error);
     EXPECT_EQ(run.exitStatus, row.status);
   }
-  RunOptions help;
-  help.arguments = {"--help"};
-  const auto run = RunProcess(QUELB_CHECK_BINARY, dir.path(), help);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.standardOutput.rfind("Usage: quelb-check [FILE]\n", 0), 0u);
+  // -h and --help give the same text, even beside a file name, and check nothing.
+  std::string helpText;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"drawing.txt", "--help"}}) {
+    RunOptions help;
+    help.arguments = arguments;
+    const auto run = RunProcess(QUELB_CHECK_BINARY, dir.path(), help);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(run.standardOutput.rfind("Usage: quelb-check [FILE]\n", 0), 0u);
+    if (helpText.empty()) helpText = run.standardOutput;
+    EXPECT_EQ(run.standardOutput, helpText);
+  }
 }
 
 }  // namespace
