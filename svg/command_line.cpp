@@ -71,9 +71,10 @@ const std::string& UsageText() {
       "  -h, --help         show this text\n"
       "\n"
       "Exit status: 0 when the picture was written; 2 for a wrong usage; 1 when the\n"
-      "picture could not be written; 255 when a plot script cannot be read, with the\n"
-      "error that quelb would report for it, such as\n"
-      "  quelb-svg: VKT_TEMP.TXT:3: Illegal function call\n";
+      "picture could not be written; 255 when quelb would refuse a plot script, whose\n"
+      "error then goes to standard error as quelb-check gives it, such as\n"
+      "  VKT_TEMP.TXT:3: error: Illegal function call: this coordinate line has ...\n"
+      "and no picture is written.\n";
   return text;
 }
 

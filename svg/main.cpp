@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "check/check_file.h"
 #include "plot/standard_streams.h"
 #include "runtime/message_table.h"
 #include "svg/command_line.h"
@@ -15,6 +16,21 @@ namespace {
 
 using namespace quelb::svg;
 
+// A file that quelb's reading refuses gets what quelb-check says of it, in its words:
+// the warnings before the error too, and the error with its cause. The file is read
+// again for that; should the second reading not fail (the file changed meanwhile),
+// the error of the first is named alone.
+void ReportReadError(const PlotReadError& error) {
+  const quelb::check::FileCheck check = quelb::check::CheckFile(error.file);
+  if (check.run.error) {
+    for (const std::string& finding : check.findingLines) std::cerr << finding << '\n';
+    return;
+  }
+  std::cerr << "quelb-svg: " << error.file;
+  if (error.line > 0) std::cerr << ':' << error.line;
+  std::cerr << ": " << quelb::ErrorMessageText(error.word) << '\n';
+}
+
 int Run(const CommandLine& line) {
   std::vector<PlotDrawing> drawings;
   try {
@@ -25,9 +41,7 @@ int Run(const CommandLine& line) {
           ReadPlotScript(input, quelbInput ? ReadRules::QuelbInput : ReadRules::WriterFormToo));
     }
   } catch (const PlotReadError& error) {
-    std::cerr << "quelb-svg: " << error.file;
-    if (error.line > 0) std::cerr << ':' << error.line;
-    std::cerr << ": " << quelb::ErrorMessageText(error.word) << '\n';
+    ReportReadError(error);
     return 255;
   }
   // Files read as quelb's input are cut as quelb cuts them, and checked.

@@ -92,6 +92,17 @@ TEST(DrawingRunTest, CaptionSaysWhatTheCutMakesAndAllDrawsEveryPiece) {
   EXPECT_FALSE(fs::exists(dir / "none.svg"));
 }
 
+// quelb-check's findings on a file: its output before the three summary lines.
+std::string QuelbCheckFindings(const fs::path& dir, const std::string& file) {
+  RunOptions options;
+  options.arguments = {file};
+  std::string findings = RunProcess(QUELB_CHECK_BINARY, dir, options).standardOutput;
+  for (int line = 0; line < 3; ++line) {
+    findings.erase(findings.rfind('\n', findings.size() - 2) + 1);
+  }
+  return findings;
+}
+
 // What quelb-check finds in a file goes to standard error, in the same words.
 TEST(DrawingRunTest, FindingsOnStandardErrorAsQuelbCheckGivesThem) {
   TempDir dir;
@@ -100,35 +111,30 @@ TEST(DrawingRunTest, FindingsOnStandardErrorAsQuelbCheckGivesThem) {
   options.arguments = {"in.txt", "-o", "view.svg"};
   const auto svg = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
   EXPECT_EQ(svg.exitStatus, 0);
-  options.arguments = {"in.txt"};
-  const auto check = RunProcess(QUELB_CHECK_BINARY, dir.path(), options);
-  ASSERT_EQ(check.exitStatus, 1);
-  // quelb-check's findings are its output before the three summary lines.
-  std::string findings = check.standardOutput;
-  for (int line = 0; line < 3; ++line) {
-    findings.erase(findings.rfind('\n', findings.size() - 2) + 1);
-  }
+  const std::string findings = QuelbCheckFindings(dir.path(), "in.txt");
   EXPECT_EQ(svg.standardError, findings);
   EXPECT_EQ(std::count(findings.begin(), findings.end(), '\n'), 3) << findings;
 }
 
-TEST(DrawingRunTest, BadInputGetsQuelbsMessageStatus255AndNoPicture) {
+// A file that quelb refuses: quelb-check's findings on it (the error with its cause,
+// and any warnings before it), status 255, and no picture.
+TEST(DrawingRunTest, BadInputGetsQuelbCheckFindingsStatus255AndNoPicture) {
   const std::string good = "hd\r\n 0 0 4 4\r\n";
   const struct {
     std::string first, second;  // contents; empty second: one file only
-    const char* message;
+    const char* failing;        // the file whose findings are expected
   } rows[] = {
-      {"hd\r\n 1 2 3\r\n", "", "quelb-svg: in.txt:2: Illegal function call\n"},
-      {" 1.5% 2 3 4\r\n", "", "quelb-svg: in.txt:1: Type mismatch\n"},
-      {" 0 0 0 1E39\r\n", "", "quelb-svg: in.txt:1: Overflow\n"},
-      // quelb's own output as its input: read as quelb reads it.
-      {ReadFileBytes(QUELB_SOURCE_DIR "/examples/TEMP.TXT"), good,
-       "quelb-svg: in.txt:5: Illegal function call\n"},
+      {"hd\r\n 1 2 3\r\n", "", "in.txt"},
+      {" 1.5% 2 3 4\r\n", "", "in.txt"},
+      {" 0 0 0 1E39\r\n", "", "in.txt"},
+      // quelb's own output as its input: read as quelb reads it, so a warning for the
+      // skipped line 3 before the error at line 5.
+      {ReadFileBytes(QUELB_SOURCE_DIR "/examples/TEMP.TXT"), good, "in.txt"},
       // The first file is fine, the second is not.
-      {good, "lc1\r\n 1 2 3 4\r\n \r\n", "quelb-svg: out.txt:3: Illegal function call\n"},
+      {good, "lc1\r\n 1 2 3 4\r\n \r\n", "out.txt"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.message);
+    SCOPED_TRACE(row.first + row.second);
     TempDir dir;
     WriteFileBytes(dir / "in.txt", row.first);
     WriteFileBytes(dir / "view.svg", "old picture");
@@ -138,22 +144,30 @@ TEST(DrawingRunTest, BadInputGetsQuelbsMessageStatus255AndNoPicture) {
       WriteFileBytes(dir / "out.txt", row.second);
       options.arguments.insert(options.arguments.begin() + 1, "out.txt");
     }
+    const std::string findings = QuelbCheckFindings(dir.path(), row.failing);
+    ASSERT_NE(findings.find(": error: "), std::string::npos) << findings;
     const auto run = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
     EXPECT_EQ(run.exitStatus, 255);
     EXPECT_EQ(run.standardOutput, "");
-    EXPECT_EQ(run.standardError, row.message);
+    EXPECT_EQ(run.standardError, findings);
     EXPECT_EQ(ReadFileBytes(dir / "view.svg"), "old picture");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
               row.second.empty() ? 2 : 3);  // no temporary file left
   }
 
+  // The whole text of two of them.
   TempDir dir;
+  WriteFileBytes(dir / "in.txt", "hd\r\n 1 2 3\r\n");
   RunOptions options;
+  options.arguments = {"in.txt"};
+  EXPECT_EQ(RunProcess(QUELB_SVG_BINARY, dir.path(), options).standardError,
+            "in.txt:2: error: Illegal function call: this coordinate line has fewer than four "
+            "fields (a coordinate line is a blank and four numbers separated by single blanks)\n");
   options.arguments = {"VKT_TEMP.TXT"};
   const auto missing = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
   EXPECT_EQ(missing.exitStatus, 255);
   EXPECT_EQ(missing.standardOutput, "");  // nothing on standard output either
-  EXPECT_EQ(missing.standardError, "quelb-svg: VKT_TEMP.TXT: File not found\n");
+  EXPECT_EQ(missing.standardError, "VKT_TEMP.TXT: error: File not found: there is no such file\n");
 }
 
 }  // namespace
