@@ -214,6 +214,17 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "address 1F6A:0250\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
+      // The boundaries of what TEMP.TXT holds: one record of zeros, then none.
+      {"NineteenSegments", HorizontalLines(19),
+       "19 coordinate lines read; 19 segments after cutting; record 20 of TEMP.TXT is zeros\n"
+       "quelb ends normally, with status 0 and no report\n"
+       "no findings\n",
+       0},
+      {"TwentySegments", HorizontalLines(20),
+       "20 coordinate lines read; 20 segments after cutting; TEMP.TXT holds all 20\n"
+       "quelb ends normally, with status 0 and no report\n"
+       "no findings\n",
+       0},
       {"ThreeThousandLinesFit", HorizontalLines(3000),
        "3000 coordinate lines read; 3000 segments after cutting; TEMP.TXT holds the first 20\n"
        "quelb ends normally, with status 0 and no report\n"
