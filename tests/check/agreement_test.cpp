@@ -82,5 +82,11 @@ TEST(QuelbCheckAgreementTest, TheBundledExample) {
             "24 coordinate lines read; 95 segments after cutting; TEMP.TXT holds the first 20");
 }
 
+// Saved with LF line ends, the example is one skipped line: 20 records of zeros.
+TEST(QuelbCheckAgreementTest, TheBundledExampleSavedWithLfLineEnds) {
+  ExpectAgreement(
+      ReadFileBytes(QUELB_SOURCE_DIR "/tests/check/fixtures/lf_line_ends/VKT_TEMP.TXT"));
+}
+
 }  // namespace
 }  // namespace quelb::check::testing
