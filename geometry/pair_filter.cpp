@@ -253,6 +253,15 @@ unsigned TouchingBlocks(FilterScan entryScan, const Query& a, const PairFilter::
   return n < 32 ? mask & ((1u << n) - 1) : mask;
 }
 
+// std::popcount without the processor's own instruction (not in the x86-64 baseline)
+// is a library call; these few steps are not.
+int CountOnes(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x55555555u);
+  mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((mask * 0x01010101u) >> 24);
+}
+
 // Blocks apart from entry i's box are passed over, 32 blocks tested at a time, and each
 // run of touching blocks is scanned entry by entry. Where most blocks touch (lines
 // through one point, segments spread over the whole drawing) the block tests would
@@ -271,9 +280,10 @@ int ScanBlocks(const PairFilter::Columns& c, const PairFilter::BlockBoxes& block
   for (int group = from / kBlock; group <= lastBlock; group += 32) {
     const int n = std::min(32, lastBlock - group + 1);
     unsigned mask = TouchingBlocks(entryScan, a, blocks, group, n);
+    const int touching = CountOnes(mask);
     tally.tested += n;
-    tally.apart += n - std::popcount(mask);
-    if (2 * std::popcount(mask) >= n) return EntryScan(entryScan, c, a, j, last);
+    tally.apart += n - touching;
+    if (2 * touching >= n) return EntryScan(entryScan, c, a, j, last);
     int block = group;
     while (mask != 0) {
       const int apart = std::countr_zero(mask);
