@@ -1,6 +1,7 @@
 // Exact comparisons of stored single-precision values, as the splitting operations make
-// them: both values widened exactly to the extended type and compared with
-// CompareReals, so +0 equals -0 and there is no tolerance.
+// them: the order CompareReals gives for both values widened exactly to the extended
+// type (the backend may find it without widening), so +0 equals -0 and there is no
+// tolerance.
 #pragma once
 
 #include "geometry/segment_table.h"
@@ -16,15 +17,15 @@ Real Load(float v) {
 
 template <typename Real>
 bool IsLess(float a, float b) {
-  return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Less;
+  return Real::CompareSingles(a, b) == Order::Less;
 }
 template <typename Real>
 bool IsGreater(float a, float b) {
-  return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Greater;
+  return Real::CompareSingles(a, b) == Order::Greater;
 }
 template <typename Real>
 bool IsEqual(float a, float b) {
-  return CompareReals(Load<Real>(a), Load<Real>(b)) == Order::Equal;
+  return Real::CompareSingles(a, b) == Order::Equal;
 }
 
 // Two points are equal when x equals x and y equals y.

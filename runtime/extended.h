@@ -79,11 +79,14 @@ struct SoftwareBackend {
 
   static float ToSingle(Value x) { return soft::ToSingle(x); }
   static double ToDouble(Value x) { return soft::ToDouble(x); }
-  static Order Compare(Value a, Value b) {
-    const int order = soft::Compare(a, b);
+  static Order Compare(Value a, Value b) { return AsOrder(soft::Compare(a, b)); }
+  static Order CompareSingles(float a, float b) { return AsOrder(soft::CompareSingles(a, b)); }
+  static std::int16_t RoundToInteger(Value x) { return soft::RoundToInteger(x); }
+
+ private:
+  static constexpr Order AsOrder(int order) {
     return order < 0 ? Order::Less : order == 0 ? Order::Equal : Order::Greater;
   }
-  static std::int16_t RoundToInteger(Value x) { return soft::RoundToInteger(x); }
 };
 
 // An extended value computed in Backend: every operation rounds once and raises the
@@ -138,6 +141,10 @@ class BasicExtended {
   // Stores into single or double precision: rounded once; overflow raises 6.
   float ToSingle() const { return Backend::ToSingle(value_); }
   double ToDouble() const { return Backend::ToDouble(value_); }
+
+  // CompareReals of the two singles' widened values, which the backend may order
+  // without widening them.
+  static Order CompareSingles(float a, float b) { return Backend::CompareSingles(a, b); }
 
   // The backend's own representation (long double on the numeric unit), for tests
   // that compare with the host's arithmetic.
@@ -204,6 +211,7 @@ struct HardwareBackend {
     if (a == b) return Order::Equal;
     return Order::Greater;
   }
+  static Order CompareSingles(float a, float b) { return Compare(a, b); }
   static std::int16_t RoundToInteger(Value x) {
     // Beyond 2^16 in magnitude (or not a number) nothing can round into range.
     if (!(x > -65536.0L && x < 65536.0L)) RaiseRunTimeError(Error::Overflow);

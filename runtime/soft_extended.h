@@ -90,6 +90,12 @@ ExtendedBits Divide(ExtendedBits a, ExtendedBits b);
 int Compare(ExtendedBits a, ExtendedBits b);
 }  // namespace general
 
+// The order of two singles as Compare orders their widened values (-1, 0, +1), from
+// their bit patterns: between finite singles (subnormals and both zeros included) sign
+// and magnitude order as the values do, +0 equal to -0. An infinity or NaN pattern,
+// which the program never stores, goes through Compare with its faults.
+int CompareSingles(float a, float b);
+
 // Stores, rounded once; overflow of the rounded magnitude is error 6.
 float ToSingle(ExtendedBits x);
 double ToDouble(ExtendedBits x);
@@ -103,3 +109,22 @@ std::int16_t RoundToInteger(ExtendedBits x);
 // Add, Subtract, Multiply, Divide (each result rounded once to the 64-bit significand)
 // and Compare (-1, 0 or +1 as a is below, equal to or above b; +0 equals -0).
 #include "runtime/soft_extended_fast.h"
+
+namespace quelb::soft {
+
+inline int CompareSingles(float a, float b) {
+  constexpr std::uint32_t kExponentMask = 0x7F800000;
+  const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
+  if ((ra & kExponentMask) == kExponentMask || (rb & kExponentMask) == kExponentMask) {
+    return Compare(FromSingle(a), FromSingle(b));
+  }
+  // The magnitude bits, negated for a set sign bit: both zeros become 0.
+  const auto key = [](std::uint32_t raw) {
+    const std::int64_t magnitude = raw & 0x7FFFFFFF;
+    return (raw >> 31) != 0 ? -magnitude : magnitude;
+  };
+  const std::int64_t ka = key(ra), kb = key(rb);
+  return (ka > kb) - (ka < kb);
+}
+
+}  // namespace quelb::soft

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "runtime/extended.h"
 
@@ -295,6 +296,51 @@ TEST(BackendAgreementTest, LoadsAgree) {
     }
     ASSERT_EQ(Show(software.n), Show(hardware.n)) << n;
     ASSERT_EQ(Show(software.u), Show(hardware.u)) << bits;
+  }
+  SelectArithmetic(before);
+}
+
+// The order of two stored singles, which each backend may find without widening them,
+// must be CompareReals' order of their widened values: on every host against the
+// software widening, and against the numeric unit where there is one. Operand pairs
+// are equal, neighbours, of opposite signs, zeros of both signs, subnormals, or apart.
+TEST(BackendAgreementTest, SingleComparisonsAgree) {
+  const Arithmetic before = ActiveArithmetic();
+  std::mt19937_64 random(0x5151);
+  const auto finite = [&] {
+    for (;;) {
+      const auto bits = static_cast<std::uint32_t>(random() >> (random() % 2 ? 0 : random() % 33));
+      if (((bits >> 23) & 0xFF) != 0xFF) return bits;
+    }
+  };
+  const auto order = [](float a, float b) {
+    return WithActiveArithmetic([&]<typename Real>() {
+      return std::pair{Real::CompareSingles(a, b),
+                       CompareReals(Real::FromSingle(a), Real::FromSingle(b))};
+    });
+  };
+  const long operations = OperationCount() / 4;
+  for (long i = 0; i < operations; ++i) {
+    const std::uint32_t a = random() % 8 == 0 ? (random() % 2 ? 0 : 0x80000000u) : finite();
+    std::uint32_t b;
+    switch (random() % 6) {
+      case 0: b = a; break;
+      case 1: b = a ^ 0x80000000u; break;                // the other sign (+0 and -0 too)
+      case 2: b = random() % 2 ? 0 : 0x80000000u; break;  // a zero
+      case 3: b = random() % 2 ? a + 1 : a - 1; break;   // a neighbour
+      default: b = finite(); break;
+    }
+    if (((b >> 23) & 0xFF) == 0xFF) b = a;
+    const float fa = std::bit_cast<float>(a), fb = std::bit_cast<float>(b);
+    SelectArithmetic(Arithmetic::Software);
+    const auto [software, widenedSoftware] = order(fa, fb);
+    ASSERT_EQ(software, widenedSoftware) << std::hex << a << " " << b;
+    if (HardwareArithmeticAvailable()) {
+      SelectArithmetic(Arithmetic::Hardware);
+      const auto [hardware, widenedHardware] = order(fa, fb);
+      ASSERT_EQ(hardware, widenedHardware) << std::hex << a << " " << b;
+      ASSERT_EQ(software, hardware) << std::hex << a << " " << b;
+    }
   }
   SelectArithmetic(before);
 }
