@@ -27,6 +27,8 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  -h, --help   show this text\n"
+    "  --           end the options: a following name is a file, even one that\n"
+    "               begins with a minus sign\n"
     "\n"
     "Exit status: 0 when quelb would run cleanly and nothing was found; 1 when there\n"
     "are only warnings; 255 when quelb would end with an error report; 2 for a wrong\n"
