@@ -110,6 +110,25 @@ void Feed(HANDLE to, const std::string& input) {
   CloseHandle(to);
 }
 
+// Starts the command line in the directory. wine (Debian's, which has no preloader
+// to hold the fixed low addresses of a Windows process) now and then cannot set up
+// a new process on a busy machine: the child logs "failed to map the shared user
+// data" and CreateProcessW fails with ERROR_INTERNAL_ERROR. The program never ran,
+// so such a start is simply made again. NO_ERROR, or the error of the last try.
+DWORD Start(std::wstring& line, const std::wstring& where, STARTUPINFOW& startup,
+            PROCESS_INFORMATION& process) {
+  for (int attempt = 1;; ++attempt) {
+    // No application name: the search then adds ".exe" to a program named without it.
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, where.c_str(),
+                       &startup, &process)) {
+      return NO_ERROR;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_INTERNAL_ERROR || attempt == 5) return code;
+    Sleep(100);
+  }
+}
+
 }  // namespace
 
 RunResult RunProcess(const std::string& program, const fs::path& directory,
@@ -129,21 +148,20 @@ RunResult RunProcess(const std::string& program, const fs::path& directory,
   startup.hStdError = err.write;
   PROCESS_INFORMATION process{};
   const std::wstring where = directory.wstring();
-  BOOL started;
+  DWORD failure;
   {
     EnvironmentForChild environment(options);
-    // No application name: the search then adds ".exe" to a program named without it.
-    started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             where.c_str(), &startup, &process);
+    failure = Start(line, where, startup, process);
   }
   CloseHandle(in.read);
   CloseHandle(out.write);
   CloseHandle(err.write);
-  if (!started) {
+  if (failure != NO_ERROR) {
     CloseHandle(in.write);
     CloseHandle(out.read);
     CloseHandle(err.read);
-    throw std::runtime_error("cannot start " + program);
+    throw std::runtime_error("cannot start " + program + ": Windows error " +
+                             std::to_string(failure));
   }
   CloseHandle(process.hThread);
   RunResult result;
