@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "plot/program_steps.h"
@@ -132,17 +134,16 @@ TEST(Win32ProgramTest, ExampleBytesInAnyFolderWithNamesOfAnyCase) {
   EXPECT_GT(deep.wstring().size(), 200u);
 }
 
-// The report written into a file, and no key awaited, even with the console as the
-// standard input where there is one.
-TEST(Win32ProgramTest, OutputRedirectedToAFileGetsTheReportAndNoKeyWait) {
-  TempDir dir;
+// A run of quelb in dir with the given standard output (inherited as it is), with
+// the console as its standard input where there is one; its exit status, or
+// nothing when it is still running after 20 s (a key wait, or a hang) and had to be
+// ended.
+std::optional<DWORD> RunWithOutput(const fs::path& dir, HANDLE out) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE out = CreateFileW((dir / "report.txt").wstring().c_str(), GENERIC_WRITE, 0,
-                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(out, INVALID_HANDLE_VALUE);
   HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                           &inherit, OPEN_EXISTING, 0, nullptr);
-  if (in == INVALID_HANDLE_VALUE) in = GetStdHandle(STD_INPUT_HANDLE);
+  const bool consoleIn = in != INVALID_HANDLE_VALUE;
+  if (!consoleIn) in = GetStdHandle(STD_INPUT_HANDLE);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -151,20 +152,52 @@ TEST(Win32ProgramTest, OutputRedirectedToAFileGetsTheReportAndNoKeyWait) {
   startup.hStdError = out;
   std::wstring line = L"\"" + fs::path(QuelbBinary()).wstring() + L"\"";
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             dir.path().wstring().c_str(), &startup, &process));
-  CloseHandle(out);
-  // A key wait would hold the process until the time runs out.
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      dir.wstring().c_str(), &startup, &process);
+  if (consoleIn) CloseHandle(in);
+  if (!started) throw std::runtime_error("cannot start quelb");
   const DWORD waited = WaitForSingleObject(process.hProcess, 20000);
   if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  ASSERT_EQ(waited, WAIT_OBJECT_0) << "the program waited for a key";
-  EXPECT_EQ(status, 255u);
+  if (waited != WAIT_OBJECT_0) return std::nullopt;
+  return status;
+}
+
+// The report written into a file, and no key awaited, even with the console as the
+// standard input where there is one.
+TEST(Win32ProgramTest, OutputRedirectedToAFileGetsTheReportAndNoKeyWait) {
+  TempDir dir;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE out = CreateFileW((dir / "report.txt").wstring().c_str(), GENERIC_WRITE, 0,
+                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(out, INVALID_HANDLE_VALUE);
+  const auto status = RunWithOutput(dir.path(), out);
+  CloseHandle(out);
+  ASSERT_TRUE(status.has_value()) << "the program waited for a key";
+  EXPECT_EQ(*status, 255u);
   EXPECT_EQ(ReadFileBytes(dir / "report.txt"),
             ErrorReport(Error::FileNotFound, Step::ReadOpen));
+}
+
+// A report that cannot be written does not change how the run ends: no standard
+// output at all, and a pipe whose reader has gone.
+TEST(Win32ProgramTest, AReportWithNowhereToGoStillEnds255) {
+  TempDir dir;
+  const auto none = RunWithOutput(dir.path(), nullptr);
+  ASSERT_TRUE(none.has_value()) << "no standard output: the program did not end";
+  EXPECT_EQ(*none, 255u);
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE reader = nullptr, writer = nullptr;
+  ASSERT_TRUE(CreatePipe(&reader, &writer, &inherit, 0));
+  CloseHandle(reader);
+  const auto broken = RunWithOutput(dir.path(), writer);
+  CloseHandle(writer);
+  ASSERT_TRUE(broken.has_value()) << "a broken pipe: the program did not end";
+  EXPECT_EQ(*broken, 255u);
 }
 
 // Two names of one file, in different case, are the same file: the second opening
