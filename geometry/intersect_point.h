@@ -24,7 +24,7 @@ struct Line {
 
 template <typename Real>
 Line<Real> LineThrough(const Segment& s) {
-  const Real slope = (Load<Real>(s.y2) - Load<Real>(s.y1)) / (Load<Real>(s.x2) - Load<Real>(s.x1));
+  const Real slope = Real::DifferenceOfSingles(s.y2, s.y1) / Real::DifferenceOfSingles(s.x2, s.x1);
   const Real intercept = Load<Real>(s.y1) - slope * Load<Real>(s.x1);
   return {slope, intercept};
 }

@@ -30,10 +30,9 @@ bool ExtentsApart(float a1, float a2, float b1, float b2) {
 // stored values and each operation rounds once in the extended type.
 template <typename Real>
 Real SideValue(const Segment& line, float px, float py) {
-  const Real across =
-      (Load<Real>(line.x1) - Load<Real>(line.x2)) * (Load<Real>(py) - Load<Real>(line.y1));
-  const Real along =
-      (Load<Real>(line.y1) - Load<Real>(line.y2)) * (Load<Real>(line.x1) - Load<Real>(px));
+  const auto difference = [](float a, float b) { return Real::DifferenceOfSingles(a, b); };
+  const Real across = difference(line.x1, line.x2) * difference(py, line.y1);
+  const Real along = difference(line.y1, line.y2) * difference(line.x1, px);
   return across + along;
 }
 

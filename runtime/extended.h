@@ -81,6 +81,7 @@ struct SoftwareBackend {
   static double ToDouble(Value x) { return soft::ToDouble(x); }
   static Order Compare(Value a, Value b) { return AsOrder(soft::Compare(a, b)); }
   static Order CompareSingles(float a, float b) { return AsOrder(soft::CompareSingles(a, b)); }
+  static Value DifferenceOfSingles(float a, float b) { return soft::DifferenceOfSingles(a, b); }
   static std::int16_t RoundToInteger(Value x) { return soft::RoundToInteger(x); }
 
  private:
@@ -145,6 +146,10 @@ class BasicExtended {
   // CompareReals of the two singles' widened values, which the backend may order
   // without widening them.
   static Order CompareSingles(float a, float b) { return Backend::CompareSingles(a, b); }
+  // FromSingle(a) - FromSingle(b), which the backend may take without widening them.
+  static BasicExtended DifferenceOfSingles(float a, float b) {
+    return BasicExtended(Backend::DifferenceOfSingles(a, b));
+  }
 
   // The backend's own representation (long double on the numeric unit), for tests
   // that compare with the host's arithmetic.
@@ -212,6 +217,7 @@ struct HardwareBackend {
     return Order::Greater;
   }
   static Order CompareSingles(float a, float b) { return Compare(a, b); }
+  static Value DifferenceOfSingles(float a, float b) { return Subtract(a, b); }
   static std::int16_t RoundToInteger(Value x) {
     // Beyond 2^16 in magnitude (or not a number) nothing can round into range.
     if (!(x > -65536.0L && x < 65536.0L)) RaiseRunTimeError(Error::Overflow);

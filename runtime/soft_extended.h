@@ -96,6 +96,12 @@ int Compare(ExtendedBits a, ExtendedBits b);
 // which the program never stores, goes through Compare with its faults.
 int CompareSingles(float a, float b);
 
+// Subtract(FromSingle(a), FromSingle(b)), the same bits, with the faults of an infinity
+// or NaN pattern. Both singles are integers times powers of two; where those lie
+// within 40 binary places of each other the exact difference has at most 64 bits, is
+// the rounded one too, and is taken as an integer.
+ExtendedBits DifferenceOfSingles(float a, float b);
+
 // Stores, rounded once; overflow of the rounded magnitude is error 6.
 float ToSingle(ExtendedBits x);
 double ToDouble(ExtendedBits x);
@@ -125,6 +131,52 @@ inline int CompareSingles(float a, float b) {
   };
   const std::int64_t ka = key(ra), kb = key(rb);
   return (ka > kb) - (ka < kb);
+}
+
+namespace single_difference {
+
+// A finite single as magnitude x 2^exponent, the magnitude below 2^24.
+struct Scaled {
+  bool negative;
+  std::uint32_t magnitude;
+  int exponent;
+};
+constexpr Scaled Split(std::uint32_t raw) {
+  const int field = static_cast<int>((raw >> 23) & 0xFF);
+  const std::uint32_t fraction = raw & 0x7FFFFF;
+  return field == 0 ? Scaled{(raw >> 31) != 0, fraction, -149}
+                    : Scaled{(raw >> 31) != 0, fraction | 0x800000, field - 150};
+}
+
+}  // namespace single_difference
+
+inline ExtendedBits DifferenceOfSingles(float a, float b) {
+  using single_difference::Scaled;
+  constexpr std::uint32_t kExponentMask = 0x7F800000;
+  constexpr int kWidestGap = 39;  // 2^24 x 2^39 stays below 2^63, a sum of two below 2^64
+  const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
+  const Scaled x = single_difference::Split(ra), y = single_difference::Split(rb);
+  const int low = x.exponent < y.exponent ? x.exponent : y.exponent;
+  const int gap = (x.exponent < y.exponent ? y.exponent : x.exponent) - low;
+  if ((ra & kExponentMask) == kExponentMask || (rb & kExponentMask) == kExponentMask ||
+      x.magnitude == 0 || y.magnitude == 0 || gap > kWidestGap) {
+    return Subtract(FromSingle(a), FromSingle(b));
+  }
+  const std::uint64_t mx = std::uint64_t{x.magnitude} << (x.exponent - low);
+  const std::uint64_t my = std::uint64_t{y.magnitude} << (y.exponent - low);
+  bool negative = x.negative;
+  std::uint64_t magnitude;
+  if (x.negative != y.negative) {
+    magnitude = mx + my;
+  } else if (mx != my) {
+    magnitude = mx > my ? mx - my : my - mx;
+    negative = (mx > my) == x.negative;
+  } else {
+    return {0, 0};  // x - x is +0
+  }
+  const int shift = std::countl_zero(magnitude);
+  const int field = kExponentBias + 63 - shift + low;
+  return {magnitude << shift, static_cast<std::uint16_t>((negative ? kSignBit : 0) | field)};
 }
 
 }  // namespace quelb::soft

@@ -300,11 +300,13 @@ TEST(BackendAgreementTest, LoadsAgree) {
   SelectArithmetic(before);
 }
 
-// The order of two stored singles, which each backend may find without widening them,
-// must be CompareReals' order of their widened values: on every host against the
-// software widening, and against the numeric unit where there is one. Operand pairs
-// are equal, neighbours, of opposite signs, zeros of both signs, subnormals, or apart.
-TEST(BackendAgreementTest, SingleComparisonsAgree) {
+// The order and the difference of two stored singles, which each backend may find
+// without widening them, must be CompareReals' order and the difference of their
+// widened values: on every host against the software widening, and against the
+// numeric unit where there is one. Operand pairs are equal, of opposite signs, zeros of
+// both signs, neighbours, within a few dozen binary places of each other (exact
+// differences), subnormals, or far apart (rounded differences).
+TEST(BackendAgreementTest, OperationsOnTwoSinglesAgree) {
   const Arithmetic before = ActiveArithmetic();
   std::mt19937_64 random(0x5151);
   const auto finite = [&] {
@@ -313,33 +315,50 @@ TEST(BackendAgreementTest, SingleComparisonsAgree) {
       if (((bits >> 23) & 0xFF) != 0xFF) return bits;
     }
   };
-  const auto order = [](float a, float b) {
+  struct Results {
+    Order order, widenedOrder;
+    ExtendedBits difference, widenedDifference;
+  };
+  const auto perform = [](float a, float b) {
     return WithActiveArithmetic([&]<typename Real>() {
-      return std::pair{Real::CompareSingles(a, b),
-                       CompareReals(Real::FromSingle(a), Real::FromSingle(b))};
+      return Results{Real::CompareSingles(a, b),
+                     CompareReals(Real::FromSingle(a), Real::FromSingle(b)),
+                     Real::DifferenceOfSingles(a, b).Bits(),
+                     (Real::FromSingle(a) - Real::FromSingle(b)).Bits()};
     });
   };
   const long operations = OperationCount() / 4;
   for (long i = 0; i < operations; ++i) {
     const std::uint32_t a = random() % 8 == 0 ? (random() % 2 ? 0 : 0x80000000u) : finite();
     std::uint32_t b;
-    switch (random() % 6) {
+    switch (random() % 7) {
       case 0: b = a; break;
       case 1: b = a ^ 0x80000000u; break;                // the other sign (+0 and -0 too)
       case 2: b = random() % 2 ? 0 : 0x80000000u; break;  // a zero
       case 3: b = random() % 2 ? a + 1 : a - 1; break;   // a neighbour
+      case 4: {  // up to 40 binary places apart, either sign
+        const int field = std::clamp(int((a >> 23) & 0xFF) + int(random() % 81) - 40, 0, 254);
+        b = (finite() & 0x807FFFFFu) | std::uint32_t(field) << 23;
+        break;
+      }
       default: b = finite(); break;
     }
     if (((b >> 23) & 0xFF) == 0xFF) b = a;
     const float fa = std::bit_cast<float>(a), fb = std::bit_cast<float>(b);
     SelectArithmetic(Arithmetic::Software);
-    const auto [software, widenedSoftware] = order(fa, fb);
-    ASSERT_EQ(software, widenedSoftware) << std::hex << a << " " << b;
+    const Results software = perform(fa, fb);
+    ASSERT_EQ(software.order, software.widenedOrder) << std::hex << a << " " << b;
+    ASSERT_EQ(Show(software.difference), Show(software.widenedDifference))
+        << std::hex << a << " - " << b;
     if (HardwareArithmeticAvailable()) {
       SelectArithmetic(Arithmetic::Hardware);
-      const auto [hardware, widenedHardware] = order(fa, fb);
-      ASSERT_EQ(hardware, widenedHardware) << std::hex << a << " " << b;
-      ASSERT_EQ(software, hardware) << std::hex << a << " " << b;
+      const Results hardware = perform(fa, fb);
+      ASSERT_EQ(hardware.order, hardware.widenedOrder) << std::hex << a << " " << b;
+      ASSERT_EQ(software.order, hardware.order) << std::hex << a << " " << b;
+      ASSERT_EQ(Show(hardware.difference), Show(hardware.widenedDifference))
+          << std::hex << a << " - " << b;
+      ASSERT_EQ(Show(software.difference), Show(hardware.difference))
+          << std::hex << a << " - " << b;
     }
   }
   SelectArithmetic(before);
