@@ -27,12 +27,20 @@ bool ExtentsApart(float a1, float a2, float b1, float b2) {
 
 // Which side of the line through (x1, y1)-(x2, y2) the point (px, py) lies on, by the
 // sign of (x1 - x2)(py - y1) + (y1 - y2)(x1 - px). Every difference is taken from the
-// stored values and each operation rounds once in the extended type.
+// stored values and each operation rounds once in the extended type; the line's own
+// two differences, the same for both endpoints of the other segment, are taken once.
 template <typename Real>
-Real SideValue(const Segment& line, float px, float py) {
-  const auto difference = [](float a, float b) { return Real::DifferenceOfSingles(a, b); };
-  const Real across = difference(line.x1, line.x2) * difference(py, line.y1);
-  const Real along = difference(line.y1, line.y2) * difference(line.x1, px);
+struct LineDifferences {
+  Real x, y;  // x1 - x2 and y1 - y2
+};
+template <typename Real>
+LineDifferences<Real> DifferencesOf(const Segment& line) {
+  return {Real::DifferenceOfSingles(line.x1, line.x2), Real::DifferenceOfSingles(line.y1, line.y2)};
+}
+template <typename Real>
+Real SideValue(const Segment& line, const LineDifferences<Real>& d, float px, float py) {
+  const Real across = d.x * Real::DifferenceOfSingles(py, line.y1);
+  const Real along = d.y * Real::DifferenceOfSingles(line.x1, px);
   return across + along;
 }
 
@@ -41,8 +49,9 @@ Real SideValue(const Segment& line, float px, float py) {
 // the line) does not separate them.
 template <typename Real>
 bool StrictlyOnOneSide(const Segment& line, const Segment& other) {
+  const LineDifferences<Real> d = DifferencesOf<Real>(line);
   const Real product =
-      SideValue<Real>(line, other.x1, other.y1) * SideValue<Real>(line, other.x2, other.y2);
+      SideValue<Real>(line, d, other.x1, other.y1) * SideValue<Real>(line, d, other.x2, other.y2);
   return CompareReals(product, Real::FromDouble(0.0)) == Order::Greater;
 }
 
