@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -46,6 +47,8 @@ FaultedRun RunWithFault(const std::string& drawing, const std::string& fault) {
                           {.environment = {{"QUELB_ALLOCATION_FAULT", fault},
                                            {"QUELB_FAULT_LOG", log.string()}}});
   run.output = ReadFileBytes(dir / "TEMP.TXT");
+  // A run that a signal ended has written none.
+  if (!fs::exists(log)) return run;
   std::string name;
   long value;
   std::istringstream lines(ReadFileBytes(log));
@@ -64,8 +67,8 @@ bool OutOfMemoryReport(const std::string& console, CodeLocation& where) {
 }
 
 // Runs the countdown over the drawing in both modes; total is the number of
-// allocations of the unfaulted run.
-void Countdown(const std::string& drawing, long& total) {
+// allocations of the unfaulted run, steps the offsets of the steps reported.
+void Countdown(const std::string& drawing, long& total, std::set<std::uint16_t>& steps) {
   // The allocations of a run are the same in both arithmetics: the countdown, some
   // thousand runs, is run in the first pass of the suite only.
   if (std::getenv("NO87") != nullptr) GTEST_SKIP() << "run in the pass without NO87";
@@ -77,7 +80,7 @@ void Countdown(const std::string& drawing, long& total) {
     for (long n = 1;; ++n) {
       SCOPED_TRACE(std::to_string(n) + ":" + mode);
       const FaultedRun run = RunWithFault(drawing, std::to_string(n) + ":" + mode);
-      EXPECT_EQ(run.result.termSignal, 0);
+      ASSERT_EQ(run.result.termSignal, 0) << run.result.standardError;
       EXPECT_EQ(run.result.standardError, "");
       if (run.journal.at("fired") == 0) {
         // Past the last allocation: the run as without the countdown.
@@ -91,6 +94,7 @@ void Countdown(const std::string& drawing, long& total) {
       ASSERT_TRUE(OutOfMemoryReport(run.result.standardOutput, where))
           << run.result.standardOutput;
       EXPECT_EQ(run.result.exitStatus, 255);
+      steps.insert(where.offset);
       if (where.offset <= Step::WriteOpen.offset) {
         EXPECT_EQ(run.output, kExistingOutput);
       } else {
@@ -108,9 +112,27 @@ std::string Example() {
 
 TEST(AllocationFaultsTest, NormalRun) {
   long total = 0;
-  Countdown(Example(), total);
-  if (IsSkipped()) return;
+  std::set<std::uint16_t> steps;
+  Countdown(Example(), total, steps);
+  if (IsSkipped() || HasFatalFailure()) return;
   std::cout << "normal run: allocations 1 to " << total << " failed in turn\n";
+}
+
+// The example after a command line of 600 bytes, with a coordinate line whose
+// fourth field runs on in 100 blanks: texts longer than a text object holds in
+// itself are allocated while the pieces of a line are joined and its fields are
+// cut, so allocations fail in the reading of lines too, not only in the opens.
+TEST(AllocationFaultsTest, LongLines) {
+  std::string drawing = "hd" + std::string(600, '*') + "\r\n" + Example();
+  drawing.insert(drawing.find("\r\n", drawing.size() / 2) + 2,
+                 " 1 2 3 4" + std::string(100, ' ') + "\r\n");
+  long total = 0;
+  std::set<std::uint16_t> steps;
+  Countdown(drawing, total, steps);
+  if (IsSkipped() || HasFatalFailure()) return;
+  EXPECT_TRUE(steps.count(Step::ReadLine.offset)) << "no allocation of a line failed";
+  EXPECT_TRUE(steps.count(Step::ReadCutField4.offset)) << "no allocation of a field failed";
+  std::cout << "long lines: allocations 1 to " << total << " failed in turn\n";
 }
 
 // The example with a coordinate line of three fields after its first half: the
@@ -122,8 +144,9 @@ TEST(AllocationFaultsTest, ErroringRun) {
   ASSERT_EQ(clean.result.exitStatus, 255);
   ASSERT_EQ(clean.result.standardOutput.find("Illegal function call"), 2u);
   long total = 0;
-  Countdown(drawing, total);
-  if (IsSkipped()) return;
+  std::set<std::uint16_t> steps;
+  Countdown(drawing, total, steps);
+  if (IsSkipped() || HasFatalFailure()) return;
   std::cout << "erroring run: allocations 1 to " << total << " failed in turn\n";
 }
 
