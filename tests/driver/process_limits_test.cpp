@@ -1,5 +1,5 @@
 // quelb under hostile process conditions: standard output closed or a broken pipe, a
-// file-size limit, a background process group on a terminal. It still ends with
+// file-size limit, an address-space limit, a background process group on a terminal. It still ends with
 // status 0 or 255 of its own, never by a signal, and never stops.
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 
 #include "support/output_checks.h"
@@ -101,6 +102,75 @@ TEST(ProcessLimitsTest, FileSizeLimitEndsInDiskFullWithTheAcceptedBytes) {
       }
     }
   }
+}
+
+// Whether this build (and so the program it tests) has the address sanitizer: GCC
+// says so with a macro, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// One run under an address-space limit of kib KiB, with NO87 set so that the
+// program prints "started" once its own start-up is done.
+testing::RunResult RunUnderAddressLimit(const TempDir& dir, long kib) {
+  const std::string script = "ulimit -v " + std::to_string(kib) + " && exec " + QuelbBinary();
+  return RunProcess("/bin/sh", dir.path(),
+                    {.arguments = {"-c", script}, .environment = {{"NO87", "started"}}});
+}
+
+// Memory runs out at every limit from well below the lowest one under which the
+// run succeeds up to it, step by step: on the way the reading cannot get the
+// storage for a long line. At the lowest limits the program cannot be started, or
+// the C library's own start-up, which runs before the program's, fails; either ends
+// before anything is printed.
+// Once started, every run ends in status 0 with the whole plot script, or in 255
+// with the one report 7 "Out of memory" and "TEMP.TXT" as it was.
+TEST(ProcessLimitsTest, AddressSpaceLimitEndsInOutOfMemoryOrSuccess) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
+  }
+  const std::string input = "hd" + std::string(30000, '*') + "\r\n" + kTwoCrossingSegments;
+  const std::string full = FullOutput(input);
+  constexpr const char* kOldOutput = "an older TEMP.TXT\r\n";
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", input);
+  // The lowest limit (KiB) under which the run succeeds, to a page.
+  long fails = 0, succeeds = 1L << 22;
+  while (succeeds - fails > 4) {
+    const long middle = (fails + succeeds) / 2;
+    (RunUnderAddressLimit(dir, middle).exitStatus == 0 ? succeeds : fails) = middle;
+  }
+  int started = 0, outOfMemory = 0;
+  for (long kib = succeeds - 1024; kib <= succeeds; kib += 4) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+    WriteFileBytes(dir / "TEMP.TXT", kOldOutput);
+    const auto result = RunUnderAddressLimit(dir, kib);
+    // Not started: the shell could not start the program (its own report, 127), or
+    // the C library's start-up ended it (a fatal report of its own, or a signal).
+    const bool endedAsQuelbEnds =
+        result.termSignal == 0 && (result.exitStatus == 0 || result.exitStatus == 255);
+    if (result.standardOutput.empty() && !endedAsQuelbEnds) continue;
+    ++started;
+    ASSERT_EQ(result.standardOutput.substr(0, 9), "started\r\n");
+    ASSERT_EQ(result.termSignal, 0);
+    const std::string report = result.standardOutput.substr(9);
+    if (result.exitStatus == 0) {
+      EXPECT_EQ(report, "");
+      EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), full);
+    } else {
+      EXPECT_EQ(result.exitStatus, 255);
+      EXPECT_EQ(ReportedMessage(report, 0x1F6A), "Out of memory") << report;
+      EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), kOldOutput);
+      ++outOfMemory;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit made the reading run out of memory";
+  std::cout << "ulimit -v " << succeeds - 1024 << " to " << succeeds << " KiB: " << started
+            << " runs started, " << outOfMemory << " of them ran out of memory\n";
 }
 
 // Reads what the terminal shows until the other side closes it.
