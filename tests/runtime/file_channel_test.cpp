@@ -329,8 +329,6 @@ TEST_F(ChannelTest, NullDeviceReadsEmptyAndTakesEveryLine) {
   EXPECT_TRUE(std::filesystem::is_symlink(Path("TEMP.TXT")));
 }
 
-// A FIFO is a device to the channel: 1A is data on input and left out on output,
-// and a CR ends the line without looking at the next byte.
 // A FIFO is read by the disk-file rules (the line feed after a carriage return is
 // part of the line end, 1A ends the data) and written as a device is (no cut, no
 // seek, 1A left out).
