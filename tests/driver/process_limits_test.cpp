@@ -133,6 +133,10 @@ TEST(ProcessLimitsTest, AddressSpaceLimitEndsInOutOfMemoryOrSuccess) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here";
   }
+#if defined(QUELB_PROGRAMS_EMULATED)
+  GTEST_SKIP() << "the limit bounds the emulator that runs the program here, whose own needs "
+                  "hide the program's: a run that starts never runs out of memory";
+#endif
   const std::string input = "hd" + std::string(30000, '*') + "\r\n" + kTwoCrossingSegments;
   const std::string full = FullOutput(input);
   constexpr const char* kOldOutput = "an older TEMP.TXT\r\n";
