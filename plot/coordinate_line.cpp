@@ -5,16 +5,26 @@
 
 #include "plot/program_steps.h"
 #include "runtime/extended.h"
+#include "runtime/single_integers.h"
 #include "runtime/text_to_number.h"
 
 namespace quelb {
 namespace {
 
-// The first blank at or after start, as its single-precision variable.
-template <typename Real>
-float FindBlank(CodeLocation step, Real start, const TextString& line) {
+// The program keeps the positions of a coordinate line in single-precision
+// variables and computes the start of each search and each field from them; every
+// such position is an integer below 2^15, so the Round...ToInteger functions take
+// them in integers (runtime/single_integers.h), with the same results and the same
+// error 6 as the widened arithmetic of Real.
+
+// The first blank at or after the position start() gives, as its single-precision
+// variable. The blank is made before the position is rounded, and both after the step
+// is set, so that a fault of either is raised at this step and in this order.
+template <typename Start>
+float FindBlank(CodeLocation step, Start start, const TextString& line) {
   SetProgramStep(step);
-  return IntegerToReal<Real>(FindText(RoundToInteger(start), line, TextString(" "))).ToSingle();
+  const TextString blank(" ");
+  return IntegerToSingle(FindText(start(), line, blank));
 }
 
 // One field cut right before its conversion, its double value stored in single
@@ -23,12 +33,13 @@ struct FieldSteps {
   CodeLocation cut, convert, store;
 };
 // The field's text is released after its conversion unless kept is given: the
-// program itself holds only the line and one field at a time.
-template <typename Real>
-float ReadField(const FieldSteps& steps, const TextString& line, Real start, Real length,
+// program itself holds only the line and one field at a time. Its start and length
+// are rounded at the cut.
+template <typename Real, typename Start, typename Length>
+float ReadField(const FieldSteps& steps, const TextString& line, Start start, Length length,
                 TextString* kept) {
   SetProgramStep(steps.cut);
-  TextString field = MiddlePart(line, RoundToInteger(start), RoundToInteger(length));
+  TextString field = MiddlePart(line, start(), length());
   SetProgramStep(steps.convert);
   const double number = TextToNumber(field);
   SetProgramStep(steps.store);
@@ -39,29 +50,42 @@ float ReadField(const FieldSteps& steps, const TextString& line, Real start, Rea
 
 template <typename Real>
 CoordinateFields CutFields(const TextString& line, bool keepTexts) {
-  const Real one = Real::FromInt64(1);
-  const auto at = [](float position) { return Real::FromSingle(position); };
+  const auto at = [](float position) {
+    return [position] { return RoundSingleToInteger<Real>(position); };
+  };
+  const auto after = [](float position) {
+    return [position] { return RoundSumOfSinglesToInteger<Real>(position, 1); };
+  };
+  const auto between = [](float from, float to) {
+    return [from, to] { return RoundDifferenceOfSinglesToInteger<Real>(to, from); };
+  };
+  const auto constant = [](std::int16_t v) { return [v] { return v; }; };
   // Each field keeps the blank in front of its number; the fourth runs to the end.
-  const float p1 = FindBlank(Step::ReadFind1, IntegerToReal<Real>(2), line);
-  const float p2 = FindBlank(Step::ReadFind2, at(p1) + one, line);
-  const float p3 = FindBlank(Step::ReadFind3, at(p2) + one, line);
+  const float p1 = FindBlank(Step::ReadFind1, constant(2), line);
+  const float p2 = FindBlank(Step::ReadFind2, after(p1), line);
+  const float p3 = FindBlank(Step::ReadFind3, after(p2), line);
   CoordinateFields f;
   const auto keep = [&](int i) { return keepTexts ? &f.text[i] : nullptr; };
-  f.value[0] = ReadField({Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1},
-                         line, one, at(p1) - one, keep(0));
-  f.value[1] = ReadField({Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2},
-                         line, at(p1), at(p2) - at(p1), keep(1));
-  f.value[2] = ReadField({Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3},
-                         line, at(p2), at(p3) - at(p2), keep(2));
-  f.value[3] = ReadField({Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4},
-                         line, at(p3), IntegerToReal<Real>(TextString::kMaxLength), keep(3));
+  f.value[0] =
+      ReadField<Real>({Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1},
+                      line, constant(1), between(1, p1), keep(0));
+  f.value[1] =
+      ReadField<Real>({Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2},
+                      line, at(p1), between(p1, p2), keep(1));
+  f.value[2] =
+      ReadField<Real>({Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3},
+                      line, at(p2), between(p2, p3), keep(2));
+  f.value[3] =
+      ReadField<Real>({Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4},
+                      line, at(p3), constant(TextString::kMaxLength), keep(3));
   return f;
 }
 
 template <typename Real>
 LineSegment Ordered(const CoordinateFields& f) {
   LineSegment s{f.value[0], f.value[1], f.value[2], f.value[3]};
-  const auto order = [&] { return CompareReals(Real::FromSingle(s.x1), Real::FromSingle(s.x2)); };
+  // CompareReals of the widened singles, which the backend may order without widening.
+  const auto order = [&] { return Real::CompareSingles(s.x1, s.x2); };
   // Two tests in a row, the second on the values the first left: one exchange
   // exactly when x1 >= x2, so a vertical segment is always reversed.
   if (order() == Order::Greater) s = {s.x2, s.y2, s.x1, s.y1};
