@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "runtime/text_to_number_steps.h"
 
@@ -9,6 +11,12 @@ constexpr int kMantissaDigits = 19;
 // X := 10 X + digit only while X is at most this; above it X is capped at 32767.
 constexpr int kExponentGrowthLimit = 3276;
 constexpr int kExponentCap = 32767;
+// 10^0 to 10^18, exact in 64 bits.
+constexpr std::array<std::uint64_t, kMantissaDigits> kPowersOfTen = [] {
+  std::array<std::uint64_t, kMantissaDigits> powers{1};
+  for (int i = 1; i < kMantissaDigits; ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 // The decimal form's view of its text: a window of 255 characters in which blanks,
 // tabs, line feeds and carriage returns are passed over wherever they stand.
@@ -83,7 +91,8 @@ void ScanMantissa(DecimalCursor& cursor, DecimalReading& reading) {
     }
   }
   if (!significant) return;
-  for (; kept < kMantissaDigits; ++kept) reading.mantissa *= 10;
+  // Padded to 19 digits by one product with 10^(19 - kept), which stays below 10^19.
+  reading.mantissa *= kPowersOfTen[kMantissaDigits - kept];
   // zerosAfterPoint only grows while no non-zero digit has been read, so it is 0
   // whenever one stood before the point.
   reading.mantissaExponent = -kMantissaDigits + significantBeforePoint - zerosAfterPoint;
