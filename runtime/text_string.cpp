@@ -9,20 +9,23 @@
 
 namespace quelb {
 
-TextString TextString::Allocate(int length) {
-  TextString text;
-  if (length == 0) return text;
+void TextString::Claim(int length) {
   // Claim first: a refused claim leaves nothing behind, and neither does a claim
   // for which no memory is left (7).
   ReserveStringSpace(static_cast<std::size_t>(length));
   if (length > kInlineBytes) {
-    text.heap_.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-    if (!text.heap_) {
+    heap_.reset(new (std::nothrow) char[static_cast<std::size_t>(length)]);
+    if (!heap_) {
       ReleaseStringSpace(static_cast<std::size_t>(length));
       RaiseRunTimeError(Error::OutOfMemory);
     }
   }
-  text.length_ = static_cast<std::int16_t>(length);
+  length_ = static_cast<std::int16_t>(length);
+}
+
+TextString TextString::Allocate(int length) {
+  TextString text;
+  if (length != 0) text.Claim(length);
   return text;
 }
 
@@ -40,8 +43,10 @@ TextString::TextString(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(kMaxLength)) {
     RaiseRunTimeError(Error::IllegalFunctionCall);
   }
-  *this = Allocate(static_cast<int>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(data(), bytes.data(), bytes.size());
+  if (bytes.empty()) return;
+  // Claimed as Allocate claims, and filled in place.
+  Claim(static_cast<int>(bytes.size()));
+  std::memcpy(data(), bytes.data(), bytes.size());
 }
 
 TextString::TextString(const TextString& other) : TextString(other.view()) {}
@@ -117,7 +122,9 @@ std::int16_t FindText(std::int16_t start, const TextString& s, const TextString&
         std::memchr(base + q - 1, first, static_cast<std::size_t>(lastCandidate - q + 1));
     if (hit == nullptr) return 0;
     q = static_cast<int>(static_cast<const char*>(hit) - base) + 1;
-    if (std::memcmp(base + q, p.view().data() + 1, static_cast<std::size_t>(p.length() - 1)) == 0) {
+    // A single byte is found where it occurs.
+    if (p.length() == 1 ||
+        std::memcmp(base + q, p.view().data() + 1, static_cast<std::size_t>(p.length() - 1)) == 0) {
       return static_cast<std::int16_t>(q);
     }
   }

@@ -51,6 +51,8 @@ class TextString {
 
   // Claims storage for, and allocates, exactly length bytes (0 to 32767), contents unset.
   static TextString Allocate(int length);
+  // Claims storage for, and allocates, length bytes (1 to 32767) for this empty text.
+  void Claim(int length);
   const char* bytes() const { return length_ <= kInlineBytes ? inline_ : heap_.get(); }
   char* data() { return length_ <= kInlineBytes ? inline_ : heap_.get(); }
   // Takes other's bytes (other must hold none of this text's own); other is left empty.
