@@ -67,17 +67,17 @@ CoordinateFields CutFields(const TextString& line, bool keepTexts) {
   CoordinateFields f;
   const auto keep = [&](int i) { return keepTexts ? &f.text[i] : nullptr; };
   f.value[0] =
-      ReadField<Real>({Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1},
-                      line, constant(1), between(1, p1), keep(0));
+      ReadField<Real>({Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1}, line,
+                      constant(1), between(1, p1), keep(0));
   f.value[1] =
-      ReadField<Real>({Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2},
-                      line, at(p1), between(p1, p2), keep(1));
+      ReadField<Real>({Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2}, line,
+                      at(p1), between(p1, p2), keep(1));
   f.value[2] =
-      ReadField<Real>({Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3},
-                      line, at(p2), between(p2, p3), keep(2));
+      ReadField<Real>({Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3}, line,
+                      at(p2), between(p2, p3), keep(2));
   f.value[3] =
-      ReadField<Real>({Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4},
-                      line, at(p3), constant(TextString::kMaxLength), keep(3));
+      ReadField<Real>({Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4}, line,
+                      at(p3), constant(TextString::kMaxLength), keep(3));
   return f;
 }
 

@@ -32,8 +32,8 @@ Outcome OutcomeOf(Action&& action) {
 std::vector<float> Singles() {
   const float twoTo24 = 16777216.0f;
   std::vector<float> values = {
-      0.0f, -0.0f, 1.0f, -1.0f, 2.0f, 3.0f, 32766.0f, 32767.0f, -32767.0f, -32768.0f,
-      32768.0f, -32769.0f, 65535.0f, 65536.0f, -65536.0f,
+      0.0f, -0.0f, 1.0f, -1.0f, 2.0f, 3.0f, 32766.0f, 32767.0f, -32767.0f, -32768.0f, 32768.0f,
+      -32769.0f, 65535.0f, 65536.0f, -65536.0f,
       // The limit of the integer path: 2^24 - 1 and neighbours on either side of it.
       twoTo24 - 1, -(twoTo24 - 1), twoTo24 - 2, twoTo24, -twoTo24, twoTo24 + 2, 8388609.0f,
       // Fractions, ties among them, and the largest single with a fraction.
@@ -73,8 +73,7 @@ TYPED_TEST(SingleIntegersTest, SumsAtTheSixteenBitLimitsAreChecked) {
   EXPECT_EQ(RoundSumOfSinglesToInteger<Real>(32766, 1), 32767);
   EXPECT_EQ(ErrorOf([] { RoundSumOfSinglesToInteger<Real>(32767, 1); }), Error::Overflow);
   EXPECT_EQ(RoundDifferenceOfSinglesToInteger<Real>(-32767, 1), -32768);
-  EXPECT_EQ(ErrorOf([] { RoundDifferenceOfSinglesToInteger<Real>(-32768, 1); }),
-            Error::Overflow);
+  EXPECT_EQ(ErrorOf([] { RoundDifferenceOfSinglesToInteger<Real>(-32768, 1); }), Error::Overflow);
   EXPECT_EQ(RoundDifferenceOfSinglesToInteger<Real>(16777215, 16777200), 15);
   EXPECT_EQ(RoundDifferenceOfSinglesToInteger<Real>(16777216, 16777200), 16);
   EXPECT_EQ(RoundDifferenceOfSinglesToInteger<Real>(0, 32767), -32767);
