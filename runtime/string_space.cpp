@@ -1,34 +1,17 @@
 #include "runtime/string_space.h"
 
-#include "runtime/run_time_error.h"
-
 namespace quelb {
-namespace {
-std::size_t capacity = kStringSpaceCapacity;
-std::size_t inUse = 0;
-}  // namespace
-
-void ReserveStringSpace(std::size_t bytes) {
-  if (bytes > capacity || inUse > capacity - bytes) {
-    RaiseRunTimeError(Error::OutOfStringSpace);
-  }
-  inUse += bytes;
-}
-
-void ReleaseStringSpace(std::size_t bytes) {
-  inUse -= bytes;
-}
 
 std::size_t StringSpaceInUse() {
-  return inUse;
+  return string_space::inUse;
 }
 
 std::size_t StringSpaceCapacity() {
-  return capacity;
+  return string_space::capacity;
 }
 
 void SetStringSpaceCapacity(std::size_t bytes) {
-  capacity = bytes;
+  string_space::capacity = bytes;
 }
 
 }  // namespace quelb

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "runtime/run_time_error.h"
+
 namespace quelb {
 
 // Four of the longest lines the 32767-byte limit allows. The peak of the program is
@@ -15,11 +17,24 @@ namespace quelb {
 // the fields needs less (the line and one field); the writer's lines are short.
 inline constexpr std::size_t kStringSpaceCapacity = 4 * 32768;
 
+namespace string_space {
+// The account itself, here so that every text's claim and release is inlined.
+inline std::size_t capacity = kStringSpaceCapacity;
+inline std::size_t inUse = 0;
+}  // namespace string_space
+
 // Claims bytes for a new text; raises 14 "Out of string space" when they do not fit,
 // leaving the account as it was.
-void ReserveStringSpace(std::size_t bytes);
+inline void ReserveStringSpace(std::size_t bytes) {
+  if (bytes > string_space::capacity || string_space::inUse > string_space::capacity - bytes) {
+    RaiseRunTimeError(Error::OutOfStringSpace);
+  }
+  string_space::inUse += bytes;
+}
 // Gives back the bytes of a text that is released.
-void ReleaseStringSpace(std::size_t bytes);
+inline void ReleaseStringSpace(std::size_t bytes) {
+  string_space::inUse -= bytes;
+}
 
 std::size_t StringSpaceInUse();
 std::size_t StringSpaceCapacity();

@@ -89,8 +89,17 @@ TextString JoinText(const TextString& left, const TextString& right) {
 
 Order CompareText(const TextString& a, const TextString& b) {
   const std::size_t common = static_cast<std::size_t>(std::min(a.length(), b.length()));
-  // memcmp compares as unsigned char, so a byte 200 is above every byte below it.
-  const int order = common == 0 ? 0 : std::memcmp(a.view().data(), b.view().data(), common);
+  // Bytes compare as unsigned numbers, so a byte 200 is above every byte below it (as
+  // memcmp compares them); a few are compared here, without the call.
+  constexpr std::size_t kFewBytes = 8;
+  int order = 0;
+  if (common <= kFewBytes) {
+    for (std::size_t i = 0; i < common && order == 0; ++i) {
+      order = a.At(static_cast<int>(i) + 1) - b.At(static_cast<int>(i) + 1);
+    }
+  } else {
+    order = std::memcmp(a.view().data(), b.view().data(), common);
+  }
   if (order != 0) return order < 0 ? Order::Less : Order::Greater;
   if (a.length() == b.length()) return Order::Equal;
   return a.length() < b.length() ? Order::Less : Order::Greater;
