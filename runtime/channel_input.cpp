@@ -27,6 +27,20 @@ bool Refill(Channel& channel) {
   return true;
 }
 
+// ReadByte, inlined into the line rules below.
+inline int NextByte(Channel& channel) {
+  if (!channel.mayHaveData) return kEndOfData;
+  if (channel.position == channel.fill && !Refill(channel)) return kEndOfData;
+  const unsigned char byte = channel.buffer[channel.position++];
+  if (byte == kEndOfFileMark && !channel.isDevice) {
+    // Stepped back so that the mark stays the last thing seen.
+    --channel.position;
+    channel.mayHaveData = false;
+    return kEndOfData;
+  }
+  return byte;
+}
+
 void UnreadByte(Channel& channel) {
   --channel.position;
 }
@@ -80,7 +94,7 @@ class LineGatherer {
 // stored. Gives false when the data ended on the way.
 bool StoreAfterLineFeeds(Channel& channel, LineGatherer& line) {
   int byte;
-  while ((byte = ReadByte(channel)) == kLineFeed) line.Append(kLineFeed);
+  while ((byte = NextByte(channel)) == kLineFeed) line.Append(kLineFeed);
   if (byte == kEndOfData) return false;
   line.Append(static_cast<unsigned char>(byte));
   return true;
@@ -90,7 +104,7 @@ bool StoreAfterLineFeeds(Channel& channel, LineGatherer& line) {
 // belongs to the same line end, any other byte is left for the next line.
 void EndOfLine(Channel& channel) {
   if (channel.isDevice) return;
-  const int next = ReadByte(channel);
+  const int next = NextByte(channel);
   if (next != kLineFeed && next != kEndOfData) UnreadByte(channel);
 }
 
@@ -124,7 +138,7 @@ void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
 
 TextString GatherLine(Channel& channel, int byte) {
   LineGatherer line;
-  for (; byte != kEndOfData; byte = ReadByte(channel)) {
+  for (; byte != kEndOfData; byte = NextByte(channel)) {
     if (byte == 0) continue;
     if (byte == kCarriageReturn) {
       EndOfLine(channel);
@@ -143,16 +157,7 @@ TextString GatherLine(Channel& channel, int byte) {
 }  // namespace
 
 int ReadByte(Channel& channel) {
-  if (!channel.mayHaveData) return kEndOfData;
-  if (channel.position == channel.fill && !Refill(channel)) return kEndOfData;
-  const unsigned char byte = channel.buffer[channel.position++];
-  if (byte == kEndOfFileMark && !channel.isDevice) {
-    // Stepped back so that the mark stays the last thing seen.
-    --channel.position;
-    channel.mayHaveData = false;
-    return kEndOfData;
-  }
-  return byte;
+  return NextByte(channel);
 }
 
 }  // namespace channel
@@ -160,7 +165,7 @@ int ReadByte(Channel& channel) {
 std::int16_t AtEndOfFile(std::int16_t number) {
   using namespace channel;
   Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::BadFileMode);
-  if (ReadByte(channel) == kEndOfData) return -1;
+  if (channel::NextByte(channel) == kEndOfData) return -1;
   UnreadByte(channel);
   return 0;
 }
@@ -182,7 +187,7 @@ void ReadLine(TextString& target) {
   // Reading from the console is never asked for by the program and is not built.
   Channel* channel = TakeSelectedChannel();
   if (channel == nullptr) RaiseRunTimeError(Error::BadFileNameOrNumber);
-  const int first = ReadByte(*channel);
+  const int first = channel::NextByte(*channel);
   if (first == kEndOfData) RaiseRunTimeError(Error::InputPastEndOfFile);
   AssignText(GatherLine(*channel, first), target);
 }
