@@ -51,13 +51,16 @@ bool BoxesTouch(const Query& a, const PairFilter::Columns& c, int j) {
          a.smallerY <= c.largerY[j];
 }
 
+// Whether (x, y) is an endpoint of entry j: the one test of a shared endpoint, for the
+// entry scans and for the blocks' common endpoints alike.
+bool IsEndOf(const PairFilter::Columns& c, int j, float x, float y) {
+  return (x == c.x1[j] && y == c.y1[j]) || (x == c.x2[j] && y == c.y2[j]);
+}
+
 bool NeverCut(const Query& a, const PairFilter::Columns& c, int j) {
   if (a.horizontal && c.y1[j] == c.y2[j]) return true;
   if (a.vertical && c.x1[j] == c.x2[j]) return true;
-  const auto isEndOfJ = [&](float x, float y) {
-    return (x == c.x1[j] && y == c.y1[j]) || (x == c.x2[j] && y == c.y2[j]);
-  };
-  return isEndOfJ(a.x1, a.y1) || isEndOfJ(a.x2, a.y2);
+  return IsEndOf(c, j, a.x1, a.y1) || IsEndOf(c, j, a.x2, a.y2);
 }
 
 int ScanPortable(const PairFilter::Columns& c, const Query& a, int from, int last) {
@@ -233,6 +236,68 @@ __attribute__((target("avx2"))) unsigned TouchingBlocksAvx2(const Query& a,
 }
 #endif
 
+// Bit k: an endpoint of entry i is a common endpoint of block first + k, for 32 blocks
+// from first (past the last block there is none). The same equalities as IsEndOf, of
+// entry i's endpoints with the block's.
+unsigned SharingBlocksPortable(const Query& a, const PairFilter::BlockEnds& ends, int first) {
+  unsigned mask = 0;
+  for (int k = 0; k < 32; ++k) {
+    const int b = first + k;
+    const auto isEnd = [&](float x, float y) -> bool {
+      return ((x == ends.x1[b]) & (y == ends.y1[b])) | ((x == ends.x2[b]) & (y == ends.y2[b]));
+    };
+    mask |= unsigned{isEnd(a.x1, a.y1) || isEnd(a.x2, a.y2)} << k;
+  }
+  return mask;
+}
+
+#ifdef QUELB_X86_SCANS
+unsigned SharingBlocksSse2(const Query& a, const PairFilter::BlockEnds& ends, int first) {
+  unsigned mask = 0;
+  for (int k = 0; k < 32; k += 4) {
+    const int b = first + k;
+    const __m128 ex1 = _mm_loadu_ps(&ends.x1[b]), ey1 = _mm_loadu_ps(&ends.y1[b]);
+    const __m128 ex2 = _mm_loadu_ps(&ends.x2[b]), ey2 = _mm_loadu_ps(&ends.y2[b]);
+    const auto isEnd = [&](float px, float py) {
+      const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
+      return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, ex1), _mm_cmpeq_ps(y, ey1)),
+                       _mm_and_ps(_mm_cmpeq_ps(x, ex2), _mm_cmpeq_ps(y, ey2)));
+    };
+    mask |= unsigned(_mm_movemask_ps(_mm_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2)))) << k;
+  }
+  return mask;
+}
+
+__attribute__((target("avx2"))) unsigned SharingBlocksAvx2(const Query& a,
+                                                            const PairFilter::BlockEnds& ends,
+                                                            int first) {
+  unsigned mask = 0;
+  for (int k = 0; k < 32; k += 8) {
+    const int b = first + k;
+    const __m256 ex1 = _mm256_loadu_ps(&ends.x1[b]), ey1 = _mm256_loadu_ps(&ends.y1[b]);
+    const __m256 ex2 = _mm256_loadu_ps(&ends.x2[b]), ey2 = _mm256_loadu_ps(&ends.y2[b]);
+    const __m256 shared = _mm256_or_ps(IsEnd8(ex1, ey1, ex2, ey2, a.x1, a.y1),
+                                       IsEnd8(ex1, ey1, ex2, ey2, a.x2, a.y2));
+    mask |= unsigned(_mm256_movemask_ps(shared)) << k;
+  }
+  return mask;
+}
+#endif
+
+unsigned SharingBlocks(FilterScan entryScan, const Query& a, const PairFilter::BlockEnds& ends,
+                       int first) {
+  switch (entryScan) {
+#ifdef QUELB_X86_SCANS
+    case FilterScan::Sse2:
+      return SharingBlocksSse2(a, ends, first);
+    case FilterScan::Avx2:
+      return SharingBlocksAvx2(a, ends, first);
+#endif
+    default:
+      return SharingBlocksPortable(a, ends, first);
+  }
+}
+
 // The blocks are tested as wide as the entries are scanned.
 unsigned TouchingBlocks(FilterScan entryScan, const Query& a, const PairFilter::BlockBoxes& blocks,
                         int first, int n) {
@@ -262,28 +327,51 @@ int CountOnes(unsigned mask) {
   return static_cast<int>((mask * 0x01010101u) >> 24);
 }
 
-// Blocks apart from entry i's box are passed over, 32 blocks tested at a time, and each
-// run of touching blocks is scanned entry by entry. Where most blocks touch (lines
-// through one point, segments spread over the whole drawing) the block tests would
-// only add to the entry scan's work: a group in which half of the blocks or more touch
-// sends the rest of the run to the entry scan at once.
+// Blocks apart from entry i's box, and blocks with a common endpoint that is also one of
+// entry i's, are passed over, 32 blocks tested at a time, and each run of the other
+// blocks is scanned entry by entry. Where most blocks are left (segments spread over
+// the whole drawing) the block tests would only add to the entry scan's work: a group
+// in which half of the blocks or more are left sends the rest of the run to the entry
+// scan at once. Either test may be left out (boxes no longer kept, too few blocks with
+// a common endpoint); the tally counts the box tests only.
 struct BlockTally {
   long tested = 0;
   long apart = 0;
 };
 
-int ScanBlocks(const PairFilter::Columns& c, const PairFilter::BlockBoxes& blocks,
-               FilterScan entryScan, const Query& a, int from, int last, BlockTally& tally) {
+struct BlockLevel {
+  bool boxes = true;
+  bool ends = true;
+};
+
+struct BlockLevelData {
+  const PairFilter::BlockBoxes& boxes;
+  const PairFilter::BlockEnds& ends;
+};
+
+// One copy for each choice of tests, so that the box level alone runs without the
+// branches and the registers of the other test.
+template <bool kBoxes, bool kEnds>
+int ScanBlocksWith(const PairFilter::Columns& c, BlockLevelData blocks, FilterScan entryScan,
+                   const Query& a, int from, int last, BlockTally& tally) {
   constexpr int kBlock = PairFilter::kBlock;
   const int lastBlock = last / kBlock;
   int j = from;
   for (int group = from / kBlock; group <= lastBlock; group += 32) {
     const int n = std::min(32, lastBlock - group + 1);
-    unsigned mask = TouchingBlocks(entryScan, a, blocks, group, n);
-    const int touching = CountOnes(mask);
-    tally.tested += n;
-    tally.apart += n - touching;
-    if (2 * touching >= n) return EntryScan(entryScan, c, a, j, last);
+    unsigned mask = n < 32 ? (1u << n) - 1 : ~0u;
+    int left = n;
+    if constexpr (kBoxes) {
+      mask = TouchingBlocks(entryScan, a, blocks.boxes, group, n);
+      left = CountOnes(mask);
+      tally.tested += n;
+      tally.apart += n - left;
+    }
+    if constexpr (kEnds) {
+      mask &= ~SharingBlocks(entryScan, a, blocks.ends, group);
+      left = CountOnes(mask);
+    }
+    if (2 * left >= n) return EntryScan(entryScan, c, a, j, last);
     int block = group;
     while (mask != 0) {
       const int apart = std::countr_zero(mask);
@@ -302,6 +390,13 @@ int ScanBlocks(const PairFilter::Columns& c, const PairFilter::BlockBoxes& block
   return last + 1;
 }
 
+int ScanBlocks(const PairFilter::Columns& c, BlockLevelData blocks, BlockLevel level,
+               FilterScan entryScan, const Query& a, int from, int last, BlockTally& tally) {
+  if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last, tally);
+  if (!level.boxes) return ScanBlocksWith<false, true>(c, blocks, entryScan, a, from, last, tally);
+  return ScanBlocksWith<true, true>(c, blocks, entryScan, a, from, last, tally);
+}
+
 }  // namespace
 
 void PairFilter::Load(const SegmentTable& table) {
@@ -311,6 +406,12 @@ void PairFilter::Load(const SegmentTable& table) {
   std::fill(std::begin(blocks_.smallerY), std::end(blocks_.smallerY), kInfinity);
   std::fill(std::begin(blocks_.largerX), std::end(blocks_.largerX), -kInfinity);
   std::fill(std::begin(blocks_.largerY), std::end(blocks_.largerY), -kInfinity);
+  constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+  for (float* column : {ends_.x1, ends_.y1, ends_.x2, ends_.y2}) {
+    std::fill(column, column + kBlockCount, kNone);
+  }
+  sharingBlocks_ = 0;
+  endsKept_ = true;
   loaded_ = 0;
   blocksPay_ = true;
   blocksTested_ = blocksApart_ = 0;
@@ -330,7 +431,12 @@ void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
     c_.largerY[k] = std::max(table.y1[k], table.y2[k]);
     if (blocksPay_ && k > changedLast) WidenBlock(k);
   }
+  const int loadedBefore = loaded_;
   loaded_ = std::max(loaded_, last);
+  // The entries in order, each seeing those before it as loaded.
+  for (int k = first; endsKept_ && k <= last; ++k) {
+    KeepCommonEnds(k, k > changedLast, std::max(loadedBefore, k - 1));
+  }
   if (!blocksPay_) return;
   for (int block = first / kBlock; first <= changedLast && block <= changedLast / kBlock; ++block) {
     FitBlock(block);
@@ -367,11 +473,83 @@ void PairFilter::FitBlock(int block) {
   blocks_.largerY[block] = largerY;
 }
 
+// Entry k, just copied, keeps of its block's common endpoints those it has. The first
+// entry of a block gives it both of its endpoints; an appended entry can only take
+// common endpoints away. A changed entry that has none of them may have made new ones
+// (a cut at the point where the block's other entries end), and any such is one of its
+// own endpoints: those are tried against the block's other entries.
+void PairFilter::KeepCommonEnds(int k, bool appended, int loadedBefore) {
+  const int block = k / kBlock;
+  if (appended && loadedBefore < std::max(1, block * kBlock)) {
+    SetCommonEnds(block, true, c_.x1[k], c_.y1[k], true, c_.x2[k], c_.y2[k]);
+    return;
+  }
+  const float x1 = ends_.x1[block], y1 = ends_.y1[block];
+  const float x2 = ends_.x2[block], y2 = ends_.y2[block];
+  const bool first = IsEndOf(c_, k, x1, y1), second = IsEndOf(c_, k, x2, y2);
+  if (first || second || appended) {
+    SetCommonEnds(block, first, x1, y1, second, x2, y2);
+  } else {
+    FindCommonEnds(block, k, std::max(loadedBefore, k));
+  }
+}
+
+// Entries up to loaded are the block's.
+void PairFilter::FindCommonEnds(int block, int k, int loaded) {
+  const int lo = std::max(1, block * kBlock);
+  const int hi = std::min(loaded, block * kBlock + kBlock - 1);
+  bool first = true, second = true;
+  for (int m = lo; m <= hi && (first || second); ++m) {
+    if (m == k) continue;
+    first = first && IsEndOf(c_, m, c_.x1[k], c_.y1[k]);
+    second = second && IsEndOf(c_, m, c_.x2[k], c_.y2[k]);
+  }
+  SetCommonEnds(block, first, c_.x1[k], c_.y1[k], second, c_.x2[k], c_.y2[k]);
+}
+
+// The points whose flag is false are stored as NaN; the count of blocks with a common
+// endpoint follows.
+void PairFilter::SetCommonEnds(int block, bool first, float x1, float y1, bool second, float x2,
+                               float y2) {
+  constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+  const bool had = ends_.x1[block] == ends_.x1[block] || ends_.x2[block] == ends_.x2[block];
+  ends_.x1[block] = first ? x1 : kNone;
+  ends_.y1[block] = first ? y1 : kNone;
+  ends_.x2[block] = second ? x2 : kNone;
+  ends_.y2[block] = second ? y2 : kNone;
+  sharingBlocks_ += int(first || second) - int(had);
+}
+
+// The common endpoints are tested once a quarter of the blocks has one; below that they
+// would rarely skip a block (a drawing's pieces share endpoints in pairs, not in whole
+// blocks), and their test and upkeep would only add to the work.
+bool PairFilter::EndsPay() const {
+  return 4 * sharingBlocks_ >= loaded_ / kBlock + 1;
+}
+
+// At the start of sweep i: common endpoints that no longer pay stop being kept; while
+// they are not kept, they are found afresh at sweeps 2, 16, 128 and 1024 (lines through
+// one point share it only once the first sweep has cut them there) and kept from then
+// on if they pay.
+void PairFilter::StartSweep(int i) {
+  if (endsKept_) {
+    endsKept_ = EndsPay();
+    return;
+  }
+  if ((i & (i - 1)) != 0 || std::countr_zero(unsigned(i)) % 3 != 1) return;
+  for (int block = 0; block <= loaded_ / kBlock; ++block) {
+    const int first = std::max(1, block * kBlock);
+    if (first <= loaded_) FindCommonEnds(block, first, loaded_);
+  }
+  endsKept_ = EndsPay();
+}
+
 int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const {
   const Query a = QueryFor(c_, i);
   if (scan != FilterScan::Blocks) return EntryScan(scan, c_, a, from, last);
   BlockTally tally;
-  return ScanBlocks(c_, blocks_, entryScan_, a, from, last, tally);
+  const BlockLevel level{.boxes = true, .ends = endsKept_};
+  return ScanBlocks(c_, {blocks_, ends_}, level, entryScan_, a, from, last, tally);
 }
 
 // After this many block tests, a block level that found fewer than one block in four
@@ -381,10 +559,15 @@ constexpr long kBlockTestsBeforeVerdict = 1024;
 
 int PairFilter::NextCandidate(int i, int from, int last) {
   if (scan_ != FilterScan::Blocks) return NextCandidate(i, from, last, scan_);
+  if (from == i + 1) StartSweep(i);
   const Query a = QueryFor(c_, i);
-  if (!blocksPay_) return EntryScan(entryScan_, c_, a, from, last);
+  const bool ends = endsKept_ && EndsPay();
+  if (!blocksPay_ && !ends) return EntryScan(entryScan_, c_, a, from, last);
   BlockTally tally;
-  const int found = ScanBlocks(c_, blocks_, entryScan_, a, from, last, tally);
+  const int found =
+      ends ? ScanBlocks(c_, {blocks_, ends_}, {.boxes = blocksPay_, .ends = true}, entryScan_, a,
+                        from, last, tally)
+           : ScanBlocksWith<true, false>(c_, {blocks_, ends_}, entryScan_, a, from, last, tally);
   blocksTested_ += tally.tested;
   blocksApart_ += tally.apart;
   if (blocksTested_ >= kBlockTestsBeforeVerdict && 4 * blocksApart_ < blocksTested_) {

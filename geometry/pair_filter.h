@@ -12,8 +12,9 @@ enum class FilterScan {
   Portable,  // plain loop, one entry at a time
   Sse2,      // four entries a step (x86-64 baseline)
   Avx2,      // eight entries a step, where the processor has it
-  Blocks,    // whole blocks of entries skipped by their common box, the rest entry by
-             // entry with the fastest of the scans above
+  Blocks,    // whole blocks of entries skipped by their common box or by an endpoint
+             // that every one of them shares with entry i, the rest entry by entry with
+             // the fastest of the scans above
 };
 
 // A copy of the table's columns with the bounding box of every entry beside them, from
@@ -26,23 +27,34 @@ enum class FilterScan {
 // entries, holding the boxes of all of them. An appended entry widens its block's box;
 // a changed one makes it fit its entries again. A block whose box is apart from entry
 // i's holds no candidate, and the Blocks scan passes over it in one test.
+//
+// Each block also keeps up to two common endpoints: points that are an endpoint of every
+// entry of the block, by the same float equality with which the entry scan finds a
+// shared endpoint. Float equality is an equivalence on the values other than NaN (+0
+// and -0 are one class), and NaN equals nothing; so an endpoint of entry i equal to a
+// block's common endpoint is, pair by pair, a shared endpoint of every entry of the block, and the Blocks scan passes over it too (lines through one point,
+// once they are cut there). A changed or appended entry drops the common endpoints it
+// does not have; a changed one that has none of them looks for new ones among its own.
 class PairFilter {
  public:
   static constexpr int kBlock = 16;
 
   // Copies the table's entries 1 to count, their block boxes made afresh.
   void Load(const SegmentTable& table);
-  // Copies entries first to last from the table, and their blocks' boxes.
+  // Copies entries first to last from the table, and their blocks' boxes and common
+  // endpoints.
   void Refresh(const SegmentTable& table, int first, int last);
 
   // The first entry j in from..last whose pair with entry i may be cut, or last + 1
   // when there is none. Entries i and from..last must be current.
-  // The pass's form: the fastest scan, with the block level given up for the rest of
-  // the pass (until the next Load) once it has been seen to skip too few blocks; the
-  // block boxes are then no longer kept.
+  // The pass's form: the fastest scan, with the block boxes given up for the rest of
+  // the pass (until the next Load) once they have been seen to skip too few blocks (they
+  // are then no longer kept), and the common endpoints kept and tested only while
+  // enough blocks have one (looked for afresh now and then while they are not).
   int NextCandidate(int i, int from, int last);
   // One given scan; Blocks needs the block boxes kept (always so, unless the pass's
-  // form gave them up).
+  // form gave them up), and tests the common endpoints where they are kept (always so,
+  // unless the pass's form found them not to pay).
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
 
   // The fastest scan this processor runs, and every scan it runs (for tests).
@@ -74,13 +86,29 @@ class PairFilter {
     alignas(64) float smallerY[kBlockCount];
     alignas(64) float largerY[kBlockCount];
   };
+  // A block's two common endpoints (x1, y1) and (x2, y2); NaN where there is none, which
+  // equals nothing.
+  struct BlockEnds {
+    alignas(64) float x1[kBlockCount];
+    alignas(64) float y1[kBlockCount];
+    alignas(64) float x2[kBlockCount];
+    alignas(64) float y2[kBlockCount];
+  };
 
  private:
   void WidenBlock(int k);
   void FitBlock(int block);
+  void KeepCommonEnds(int k, bool appended, int loadedBefore);
+  void FindCommonEnds(int block, int k, int loaded);
+  void SetCommonEnds(int block, bool first, float x1, float y1, bool second, float x2, float y2);
+  bool EndsPay() const;
+  void StartSweep(int i);
 
   Columns c_ = {};
   BlockBoxes blocks_ = {};
+  BlockEnds ends_ = {};
+  int sharingBlocks_ = 0;  // blocks with a common endpoint
+  bool endsKept_ = true;   // whether the common endpoints follow the entries
   int loaded_ = 0;  // the highest entry copied since Load
   FilterScan scan_ = Fastest();
   FilterScan entryScan_ = FastestEntryScan();

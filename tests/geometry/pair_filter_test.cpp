@@ -48,6 +48,35 @@ std::vector<Segment> SpreadTable(std::mt19937& rng, int n) {
   return s;
 }
 
+// Runs of segments that end at one centre, written as +0 or -0 (rays outwards and
+// inwards), of lines through it, whose cut at their midpoint ends them there, and of
+// short segments off it; now and then one entry of a run is a segment whose box holds
+// the centre but whose ends miss it. Whole blocks share the centre, or another point,
+// as an endpoint, and lose it to a single entry.
+std::vector<Segment> FanTable(std::mt19937& rng, int n) {
+  std::uniform_int_distribution<int> step(-3, 3), kindOf(0, 3), runLength(6, 24), odd(0, 11);
+  const auto zero = [&] { return rng() % 2 ? 0.0f : -0.0f; };
+  std::vector<Segment> s;
+  while (int(s.size()) < n) {
+    const int kind = kindOf(rng);
+    for (int left = runLength(rng); left > 0 && int(s.size()) < n; --left) {
+      const float dx = float(step(rng)), dy = float(step(rng));
+      if (odd(rng) == 0) {
+        s.push_back({-1, 2, 2, -1});
+      } else if (kind == 0) {
+        s.push_back({zero(), zero(), dx, dy});
+      } else if (kind == 1) {
+        s.push_back({dx, dy, zero(), zero()});
+      } else if (kind == 2) {
+        s.push_back({-dx, -dy, dx, dy});
+      } else {
+        s.push_back({5, 5, 5 + dx, 5 + dy});
+      }
+    }
+  }
+  return s;
+}
+
 // Every scan gives the same candidate for every entry i, start and end of the run
 // (including runs that end inside a step or a block), and every entry it skips is a
 // pair that classifies as Apart or SharedEnd: one the pass need not classify.
@@ -92,14 +121,21 @@ TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ExpectScansAgree(TableOf(SmallValueTable(rng, 2 + seed)), scans, filter);
     ExpectScansAgree(TableOf(SpreadTable(rng, 40 + 2 * seed)), scans, filter);
+    ExpectScansAgree(TableOf(FanTable(rng, 40 + seed)), scans, filter);
   }
 }
 
-// A cut shortens an entry and appends the rest; the block boxes, only ever widened,
-// must still hold every entry, so the Blocks scan keeps agreeing after such changes.
-TEST(PairFilterTest, BlocksStaySoundWhenEntriesAreShortenedAndAppended) {
-  std::mt19937 rng(7);
-  SegmentTable table = TableOf(SpreadTable(rng, 60));
+// A cut shortens an entry and appends the rest; the block boxes must still hold every
+// entry, and a block's common endpoint must go when a cut takes it from one of its
+// entries (an inward ray cut at its midpoint) or when an appended piece lacks it, and
+// may come when a cut ends an entry there (a line through the centre), so the Blocks
+// scan keeps agreeing after such changes.
+// Forty cuts of random entries of a table of sixty, each followed by the refresh the
+// pass makes; after each, the Blocks scan agrees with the portable one everywhere.
+void ExpectBlocksAgreeThroughCuts(std::vector<Segment> (*generate)(std::mt19937&, int),
+                                  unsigned seed) {
+  std::mt19937 rng(seed);
+  SegmentTable table = TableOf(generate(rng, 60));
   PairFilter filter;
   filter.Load(table);
   for (int step = 0; step < 40; ++step) {
@@ -119,6 +155,44 @@ TEST(PairFilterTest, BlocksStaySoundWhenEntriesAreShortenedAndAppended) {
             << "step " << step << " i " << i << " from " << from;
       }
     }
+  }
+}
+
+TEST(PairFilterTest, BlocksStaySoundWhenEntriesAreShortenedAndAppended) {
+  struct Case {
+    const char* name;
+    std::vector<Segment> (*generate)(std::mt19937&, int);
+  };
+  for (const Case& c : {Case{"spread", SpreadTable}, Case{"fan", FanTable}}) {
+    for (unsigned seed : {7u, 8u, 9u}) {
+      SCOPED_TRACE(::testing::Message() << c.name << " seed " << seed);
+      ExpectBlocksAgreeThroughCuts(c.generate, seed);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Block 1 (entries 16 to 31) holds sixteen copies of one segment, so both its endpoints
+// are common, the first written as -0 in every other copy; entry 1 shares the second.
+// A cut that keeps only the first endpoint of entry 20 must take the second from the
+// block, so that entry 20, no longer sharing an endpoint with entry 1, is found.
+TEST(PairFilterTest, BlockLosesACommonEndpointToACut) {
+  std::vector<Segment> s{{4, 4, 0, 2}};
+  for (int k = 2; k <= 15; ++k) s.push_back({float(100 + k), 100, float(100 + k), 101});
+  for (int k = 16; k <= 31; ++k) {
+    s.push_back(k % 2 ? Segment{-0.0f, -0.0f, 4, 4} : Segment{0, 0, 4, 4});
+  }
+  SegmentTable table = TableOf(s);
+  PairFilter filter;
+  filter.Load(table);
+  EXPECT_EQ(filter.NextCandidate(1, 2, 31, FilterScan::Blocks), 32);
+  ++table.count;
+  table.Store(32, {2, 2, 4, 4});
+  table.Store(20, {0, 0, 2, 2});
+  filter.Refresh(table, 20, 20);
+  filter.Refresh(table, 32, 32);
+  for (FilterScan scan : PairFilter::Available()) {
+    EXPECT_EQ(filter.NextCandidate(1, 2, 32, scan), 20) << "scan " << int(scan);
   }
 }
 

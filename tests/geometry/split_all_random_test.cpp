@@ -137,6 +137,38 @@ std::vector<Segment> Fan(std::mt19937& rng, int n) {
   return s;
 }
 
+// Lines through the origin, (-64, -q)-(64, q) with distinct q so that the crossing is
+// the origin itself, and rays from it or to it (the origin written as +0 or -0), then
+// zero to two vertical segments across: the first sweep cuts every line at the origin,
+// so that whole blocks of pieces share it as an endpoint; the segments across, reached
+// later, cut pieces again and take the origin from them in the middle of the pass.
+std::vector<Segment> FanCutAcross(std::mt19937& rng, int n) {
+  std::vector<int> q(std::size_t(2 * n + 1));
+  for (int k = 0; k <= 2 * n; ++k) q[std::size_t(k)] = k - n;
+  std::shuffle(q.begin(), q.end(), rng);
+  const auto zero = [&] { return rng() % 2 ? 0.0f : -0.0f; };
+  std::vector<Segment> s;
+  for (int k = 0; k < n; ++k) {
+    const float at = float(q[std::size_t(k)]);
+    switch (rng() % 8) {
+      case 0:
+        s.push_back({zero(), zero(), 64, at});
+        break;
+      case 1:
+        s.push_back({-64, -at, zero(), zero()});
+        break;
+      default:
+        s.push_back({-64, -at, 64, at});
+        break;
+    }
+  }
+  for (int across = int(rng() % 3); across > 0; --across) {
+    const float x = float(int(rng() % 100) - 50);
+    s.push_back({x, -80, x, 80});
+  }
+  return s;
+}
+
 // Horizontal and vertical lines over a lattice, each crossing many others: hundreds of
 // pieces in runs whose block boxes lie apart from most entries, where the pass keeps
 // its block level to the end.
@@ -176,6 +208,9 @@ TEST(SplitAllRandomTest, IntegerPoints) {
 }
 TEST(SplitAllRandomTest, Fan) {
   CheckFamily("fan", Fan, 20, 150);
+}
+TEST(SplitAllRandomTest, FanCutAcross) {
+  CheckFamily("fan cut across", FanCutAcross, 90, 16);
 }
 TEST(SplitAllRandomTest, LineLattice) {
   CheckFamily("line lattice", LineLattice, 44, 12);
