@@ -390,8 +390,10 @@ int ScanBlocksWith(const PairFilter::Columns& c, BlockLevelData blocks, FilterSc
   return last + 1;
 }
 
-int ScanBlocks(const PairFilter::Columns& c, BlockLevelData blocks, BlockLevel level,
-               FilterScan entryScan, const Query& a, int from, int last, BlockTally& tally) {
+// Out of line, so that the box level alone stays as compact as it was.
+[[gnu::noinline]] int ScanBlocks(const PairFilter::Columns& c, BlockLevelData blocks,
+                                 BlockLevel level, FilterScan entryScan, const Query& a,
+                                 int from, int last, BlockTally& tally) {
   if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last, tally);
   if (!level.boxes) return ScanBlocksWith<false, true>(c, blocks, entryScan, a, from, last, tally);
   return ScanBlocksWith<true, true>(c, blocks, entryScan, a, from, last, tally);
@@ -411,11 +413,14 @@ void PairFilter::Load(const SegmentTable& table) {
     std::fill(column, column + kBlockCount, kNone);
   }
   sharingBlocks_ = 0;
-  endsKept_ = true;
   loaded_ = 0;
   blocksPay_ = true;
   blocksTested_ = blocksApart_ = 0;
+  // The common endpoints found block by block, cheaper than entry by entry.
+  endsKept_ = false;
   Refresh(table, 1, table.count);
+  FindAllCommonEnds();
+  endsKept_ = true;
 }
 
 void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
@@ -433,10 +438,7 @@ void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
   }
   const int loadedBefore = loaded_;
   loaded_ = std::max(loaded_, last);
-  // The entries in order, each seeing those before it as loaded.
-  for (int k = first; endsKept_ && k <= last; ++k) {
-    KeepCommonEnds(k, k > changedLast, std::max(loadedBefore, k - 1));
-  }
+  if (endsKept_) KeepCommonEnds(first, last, changedLast, loadedBefore);
   if (!blocksPay_) return;
   for (int block = first / kBlock; first <= changedLast && block <= changedLast / kBlock; ++block) {
     FitBlock(block);
@@ -478,6 +480,15 @@ void PairFilter::FitBlock(int block) {
 // common endpoints away. A changed entry that has none of them may have made new ones
 // (a cut at the point where the block's other entries end), and any such is one of its
 // own endpoints: those are tried against the block's other entries.
+// Out of line: most passes do not keep common endpoints, and Refresh runs at every cut.
+[[gnu::noinline]] void PairFilter::KeepCommonEnds(int first, int last, int changedLast,
+                                                  int loadedBefore) {
+  // The entries in order, each seeing those before it as loaded.
+  for (int k = first; k <= last; ++k) {
+    KeepCommonEnds(k, k > changedLast, std::max(loadedBefore, k - 1));
+  }
+}
+
 void PairFilter::KeepCommonEnds(int k, bool appended, int loadedBefore) {
   const int block = k / kBlock;
   if (appended && loadedBefore < std::max(1, block * kBlock)) {
@@ -527,20 +538,20 @@ bool PairFilter::EndsPay() const {
   return 4 * sharingBlocks_ >= loaded_ / kBlock + 1;
 }
 
-// At the start of sweep i: common endpoints that no longer pay stop being kept; while
-// they are not kept, they are found afresh at sweeps 2, 16, 128 and 1024 (lines through
-// one point share it only once the first sweep has cut them there) and kept from then
-// on if they pay.
-void PairFilter::StartSweep(int i) {
-  if (endsKept_) {
-    endsKept_ = EndsPay();
-    return;
-  }
-  if ((i & (i - 1)) != 0 || std::countr_zero(unsigned(i)) % 3 != 1) return;
+void PairFilter::FindAllCommonEnds() {
   for (int block = 0; block <= loaded_ / kBlock; ++block) {
     const int first = std::max(1, block * kBlock);
     if (first <= loaded_) FindCommonEnds(block, first, loaded_);
   }
+}
+
+// At the start of sweep i (the pass calls it): common endpoints that no longer pay stop
+// being kept; while they are not kept, they are found afresh at sweeps 2, 16, 128 and
+// 1024 (lines through one point share it only once the first sweep has cut them
+// there) and kept from then on if they pay.
+void PairFilter::StartSweep(int i) {
+  if (!endsKept_ && ((i & (i - 1)) != 0 || std::countr_zero(unsigned(i)) % 3 != 1)) return;
+  if (!endsKept_) FindAllCommonEnds();
   endsKept_ = EndsPay();
 }
 
@@ -559,7 +570,6 @@ constexpr long kBlockTestsBeforeVerdict = 1024;
 
 int PairFilter::NextCandidate(int i, int from, int last) {
   if (scan_ != FilterScan::Blocks) return NextCandidate(i, from, last, scan_);
-  if (from == i + 1) StartSweep(i);
   const Query a = QueryFor(c_, i);
   const bool ends = endsKept_ && EndsPay();
   if (!blocksPay_ && !ends) return EntryScan(entryScan_, c_, a, from, last);

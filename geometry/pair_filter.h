@@ -52,6 +52,9 @@ class PairFilter {
   // are then no longer kept), and the common endpoints kept and tested only while
   // enough blocks have one (looked for afresh now and then while they are not).
   int NextCandidate(int i, int from, int last);
+  // The pass's call at the start of sweep i, before its first NextCandidate: whether
+  // the common endpoints are kept (and tested) from here on.
+  void StartSweep(int i);
   // One given scan; Blocks needs the block boxes kept (always so, unless the pass's
   // form gave them up), and tests the common endpoints where they are kept (always so,
   // unless the pass's form found them not to pay).
@@ -98,11 +101,12 @@ class PairFilter {
  private:
   void WidenBlock(int k);
   void FitBlock(int block);
+  void KeepCommonEnds(int first, int last, int changedLast, int loadedBefore);
   void KeepCommonEnds(int k, bool appended, int loadedBefore);
   void FindCommonEnds(int block, int k, int loaded);
   void SetCommonEnds(int block, bool first, float x1, float y1, bool second, float x2, float y2);
   bool EndsPay() const;
-  void StartSweep(int i);
+  void FindAllCommonEnds();
 
   Columns c_ = {};
   BlockBoxes blocks_ = {};

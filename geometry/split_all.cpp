@@ -31,6 +31,7 @@ void SplitAll(SegmentTable& table) {
   if (table.count < 2) return;
   filter.Load(table);
   for (int i = 1; i <= table.count - 1; ++i) {
+    filter.StartSweep(i);
     for (int j = filter.NextCandidate(i, i + 1, table.count); j <= table.count;
          j = filter.NextCandidate(i, j + 1, table.count)) {
       const int countBefore = table.count;
