@@ -1,10 +1,40 @@
 #include "runtime/os_layer.h"
 
+#include "runtime/os_host.h"
+
 namespace quelb {
+namespace {
+
+constexpr OsLayer kHostOs = {
+    .openInput = host::OpenInput,
+    .openOutput = host::OpenOutput,
+    .read = host::Read,
+    .write = host::Write,
+    .seekToEnd = host::SeekToEnd,
+    .truncate = host::Truncate,
+    .close = host::Close,
+    .fullPath = host::FullPath,
+    .inputIsConsole = host::InputIsConsole,
+    .outputIsConsole = host::OutputIsConsole,
+    .consoleWrite = host::ConsoleWrite,
+    .flushKeys = host::FlushKeys,
+    .keysRaw = host::KeysRaw,
+    .keysRestore = host::KeysRestore,
+    .readKeyEvent = host::ReadKeyEvent,
+    .prepareProcess = host::PrepareProcess,
+    .no87 = host::No87,
+    .exit = host::Exit,
+};
+
+}  // namespace
+
+const OsLayer& RealOs() {
+  return kHostOs;
+}
 
 OsLayer& Os() {
   // A copy of the host's table, made at the first call (which may come before main,
-  // from a static initialiser: RealOs's table is constant-initialised).
+  // from a static initialiser: the host's table is constant-initialised).
   static OsLayer current = RealOs();
   return current;
 }

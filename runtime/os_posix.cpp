@@ -1,12 +1,10 @@
-// The POSIX side's table of the seam, and its process calls.
+// The POSIX side's process calls.
 #include <csignal>
 #include <cstdlib>
 
 #include "runtime/os_posix.h"
 
-namespace quelb {
-namespace posix {
-namespace {
+namespace quelb::host {
 
 void PrepareProcess() {
   // A closed pipe on standard output must not end the program by a signal, a file
@@ -28,36 +26,4 @@ bool No87(std::string& value) {
   std::exit(status);
 }
 
-}  // namespace
-}  // namespace posix
-
-namespace {
-
-constexpr OsLayer kPosixOs = {
-    .openInput = posix::OpenInput,
-    .openOutput = posix::OpenOutput,
-    .read = posix::Read,
-    .write = posix::Write,
-    .seekToEnd = posix::SeekToEnd,
-    .truncate = posix::Truncate,
-    .close = posix::Close,
-    .fullPath = posix::FullPath,
-    .inputIsConsole = posix::InputIsConsole,
-    .outputIsConsole = posix::OutputIsConsole,
-    .consoleWrite = posix::ConsoleWrite,
-    .flushKeys = posix::FlushKeys,
-    .keysRaw = posix::KeysRaw,
-    .keysRestore = posix::KeysRestore,
-    .readKeyEvent = posix::ReadKeyEvent,
-    .prepareProcess = posix::PrepareProcess,
-    .no87 = posix::No87,
-    .exit = posix::Exit,
-};
-
-}  // namespace
-
-const OsLayer& RealOs() {
-  return kPosixOs;
-}
-
-}  // namespace quelb
+}  // namespace quelb::host

@@ -9,7 +9,7 @@
 
 #include "runtime/os_posix.h"
 
-namespace quelb::posix {
+namespace quelb::host {
 namespace {
 
 // The signals by which another process (or a hang-up) ends the key wait. The
@@ -102,4 +102,4 @@ bool ReadKeyEvent(bool& keyDown) {
   return keyDown;
 }
 
-}  // namespace quelb::posix
+}  // namespace quelb::host

@@ -5,7 +5,7 @@
 
 #include "runtime/os_posix.h"
 
-namespace quelb::posix {
+namespace quelb::host {
 namespace {
 
 struct Row {
@@ -87,4 +87,4 @@ OsStatus ErrorFor(Call call, int err) {
   return DefaultFor(call);
 }
 
-}  // namespace quelb::posix
+}  // namespace quelb::host

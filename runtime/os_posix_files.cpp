@@ -10,7 +10,7 @@
 
 #include "runtime/os_posix.h"
 
-namespace quelb::posix {
+namespace quelb::host {
 namespace {
 
 int Descriptor(OsHandle handle) {
@@ -157,4 +157,4 @@ OsStatus FullPath(std::string_view name, std::string& full) {
   return kOsDone;
 }
 
-}  // namespace quelb::posix
+}  // namespace quelb::host

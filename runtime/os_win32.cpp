@@ -1,17 +1,17 @@
-// The Win32 side's table of the seam, and its process calls.
+// The Win32 side's process calls.
 #include <windows.h>
 
 #include "runtime/os_win32.h"
 
-namespace quelb {
-namespace win32 {
-namespace {
+namespace quelb::host {
 
 void PrepareProcess() {
   // A device-level fault (a drive not ready, a medium removed) ends the call with
   // its error instead of asking the user in a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
+
+namespace {
 
 // The value of NO87 in length wide characters of buffer; 0 when it is not set
 // (GetLastError says so) or empty; at least size when it does not fit, and then the
@@ -20,6 +20,8 @@ DWORD ReadNo87(wchar_t* buffer, DWORD size) {
   SetLastError(NO_ERROR);
   return GetEnvironmentVariableW(L"NO87", buffer, size);
 }
+
+}  // namespace
 
 bool No87(std::string& value) {
   // The first try reads into a buffer on the stack: the arithmetic is chosen before
@@ -50,36 +52,4 @@ bool No87(std::string& value) {
   ExitProcess(static_cast<UINT>(status));
 }
 
-}  // namespace
-}  // namespace win32
-
-namespace {
-
-constexpr OsLayer kWin32Os = {
-    .openInput = win32::OpenInput,
-    .openOutput = win32::OpenOutput,
-    .read = win32::Read,
-    .write = win32::Write,
-    .seekToEnd = win32::SeekToEnd,
-    .truncate = win32::Truncate,
-    .close = win32::Close,
-    .fullPath = win32::FullPath,
-    .inputIsConsole = win32::InputIsConsole,
-    .outputIsConsole = win32::OutputIsConsole,
-    .consoleWrite = win32::ConsoleWrite,
-    .flushKeys = win32::FlushKeys,
-    .keysRaw = win32::KeysRaw,
-    .keysRestore = win32::KeysRestore,
-    .readKeyEvent = win32::ReadKeyEvent,
-    .prepareProcess = win32::PrepareProcess,
-    .no87 = win32::No87,
-    .exit = win32::Exit,
-};
-
-}  // namespace
-
-const OsLayer& RealOs() {
-  return kWin32Os;
-}
-
-}  // namespace quelb
+}  // namespace quelb::host

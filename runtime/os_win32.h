@@ -1,14 +1,15 @@
-// The Win32 side of the operating-system seam (os_layer.h): its file, console and
-// process calls on the Win32 API, and the table that turns a Windows error code
-// into the numbered error. Only the os_win32*.cpp files include this.
+// The Win32 side of the operating-system seam (os_layer.h): it defines the calls of
+// os_host.h on the Win32 API in os_win32*.cpp, and keeps here what only it needs, the
+// table that turns a Windows error code into the numbered error and the name
+// conversions. Only the os_win32*.cpp files include this.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "runtime/os_layer.h"
+#include "runtime/os_host.h"
 
-namespace quelb::win32 {
+namespace quelb::host {
 
 // The situations of the error table: each has its own rows and its own default.
 enum class Call {
@@ -28,23 +29,4 @@ OsStatus ErrorFor(Call call, unsigned long code);
 std::wstring Wide(std::string_view bytes);
 std::string Narrow(std::wstring_view wide);
 
-// --- Files (os_win32_files.cpp).
-OsStatus OpenInput(std::string_view name, OsFile& file);
-OsStatus OpenOutput(std::string_view name, OsFile& file);
-OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got);
-OsStatus Write(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written);
-OsStatus SeekToEnd(OsHandle handle);
-OsStatus Truncate(OsHandle handle);
-OsStatus Close(OsHandle handle);
-OsStatus FullPath(std::string_view name, std::string& full);
-
-// --- Console (os_win32_console.cpp).
-bool InputIsConsole();
-bool OutputIsConsole();
-OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written);
-void FlushKeys();
-bool KeysRaw();
-void KeysRestore();
-bool ReadKeyEvent(bool& keyDown);
-
-}  // namespace quelb::win32
+}  // namespace quelb::host

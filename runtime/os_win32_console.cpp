@@ -6,7 +6,7 @@
 
 #include "runtime/os_win32.h"
 
-namespace quelb::win32 {
+namespace quelb::host {
 namespace {
 
 HANDLE Input() {
@@ -84,4 +84,4 @@ bool ReadKeyEvent(bool& keyDown) {
   return true;
 }
 
-}  // namespace quelb::win32
+}  // namespace quelb::host

@@ -7,7 +7,7 @@
 
 #include "runtime/os_win32.h"
 
-namespace quelb::win32 {
+namespace quelb::host {
 namespace {
 
 // kDiskQuotaExceeded, which not every set of Windows headers names.
@@ -102,4 +102,4 @@ OsStatus ErrorFor(Call call, unsigned long code) {
   return DefaultFor(call);
 }
 
-}  // namespace quelb::win32
+}  // namespace quelb::host

@@ -7,7 +7,7 @@
 
 #include "runtime/os_win32.h"
 
-namespace quelb::win32 {
+namespace quelb::host {
 namespace {
 
 HANDLE HandleOf(OsHandle handle) {
@@ -161,4 +161,4 @@ OsStatus FullPath(std::string_view name, std::string& full) {
   return kOsDone;
 }
 
-}  // namespace quelb::win32
+}  // namespace quelb::host

@@ -6,7 +6,7 @@
 
 #include "runtime/os_posix.h"
 
-namespace quelb::posix {
+namespace quelb::host {
 namespace {
 
 struct Row {
@@ -70,4 +70,4 @@ TEST(PosixErrorTableTest, EachSituationMapsItsErrnoValues) {
 }
 
 }  // namespace
-}  // namespace quelb::posix
+}  // namespace quelb::host

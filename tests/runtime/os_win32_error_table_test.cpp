@@ -5,7 +5,7 @@
 
 #include "runtime/os_win32.h"
 
-namespace quelb::win32 {
+namespace quelb::host {
 namespace {
 
 struct Row {
@@ -65,4 +65,4 @@ TEST(Win32ErrorTableTest, EachSituationMapsItsErrorCodes) {
 }
 
 }  // namespace
-}  // namespace quelb::win32
+}  // namespace quelb::host
