@@ -32,20 +32,22 @@ void Report(const RunTimeError& error) {
 }
 
 // A non-empty NO87 value, leading blanks skipped, is printed once with CR LF.
-void PrintNo87() {
-  std::string value;
-  if (!Os().no87(value)) return;
+void PrintNo87(std::string_view value) {
   const std::size_t first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  ConsoleWrite(std::string_view(value).substr(first));
+  if (first == std::string_view::npos) return;
+  ConsoleWrite(value.substr(first));
   ConsoleWrite("\r\n");
 }
 
+// NO87 is read once: set at all, it selects the software arithmetic, and its value
+// is printed.
 void StartUp() {
   InstallNumericEnvironment();
   Os().prepareProcess();
-  SelectArithmeticFromEnvironment();
-  PrintNo87();
+  std::string no87;
+  const bool set = Os().no87(no87);
+  SelectArithmetic(set ? Arithmetic::Software : Arithmetic::Hardware);
+  if (set) PrintNo87(no87);
 }
 
 }  // namespace
