@@ -111,8 +111,10 @@ struct Avx2Query {
   __m256 smallerX, largerX, smallerY, largerY;
 };
 
-__attribute__((target("avx2"))) __m256 Touch8(const PairFilter::Columns& c, const Avx2Query& q,
-                                              int j) {
+// Boxes j to j + 7 of an entry's Columns or of the BlockBoxes, which name their box
+// columns alike.
+template <class Boxes>
+__attribute__((target("avx2"))) __m256 Touch8(const Boxes& c, const Avx2Query& q, int j) {
   const __m256 x =
       _mm256_and_ps(_mm256_cmp_ps(q.largerX, _mm256_loadu_ps(&c.smallerX[j]), _CMP_GE_OQ),
                     _mm256_cmp_ps(q.smallerX, _mm256_loadu_ps(&c.largerX[j]), _CMP_LE_OQ));
@@ -223,14 +225,7 @@ __attribute__((target("avx2"))) unsigned TouchingBlocksAvx2(const Query& a,
                     _mm256_set1_ps(a.smallerY), _mm256_set1_ps(a.largerY)};
   unsigned mask = 0;
   for (int k = 0; k < 32; k += 8) {
-    const int b = first + k;
-    const __m256 x =
-        _mm256_and_ps(_mm256_cmp_ps(q.largerX, _mm256_loadu_ps(&blocks.smallerX[b]), _CMP_GE_OQ),
-                      _mm256_cmp_ps(q.smallerX, _mm256_loadu_ps(&blocks.largerX[b]), _CMP_LE_OQ));
-    const __m256 y =
-        _mm256_and_ps(_mm256_cmp_ps(q.largerY, _mm256_loadu_ps(&blocks.smallerY[b]), _CMP_GE_OQ),
-                      _mm256_cmp_ps(q.smallerY, _mm256_loadu_ps(&blocks.largerY[b]), _CMP_LE_OQ));
-    mask |= unsigned(_mm256_movemask_ps(_mm256_and_ps(x, y))) << k;
+    mask |= unsigned(_mm256_movemask_ps(Touch8(blocks, q, first + k))) << k;
   }
   return mask;
 }
