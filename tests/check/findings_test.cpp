@@ -52,6 +52,17 @@ TEST(QuelbCheckTest, TheBundledExampleHasNoFindings) {
   EXPECT_EQ(run.exitStatus, 0);
 }
 
+// What quelb-check says of a file that is not there: the name as given, then the
+// report quelb itself ends with.
+std::string NotFound(const std::string& name) {
+  return name +
+         ": error: File not found: there is no such file\n"
+         "0 coordinate lines read\n"
+         "quelb ends with status 255 and the report \"File not found in module QUELB    at "
+         "address 1F6A:005A\"; it does not write TEMP.TXT\n"
+         "1 error, 0 warnings\n";
+}
+
 TEST(QuelbCheckTest, FileNamesAndUsage) {
   TempDir dir;
   WriteFileBytes(dir / "drawing.txt", " 0 0 4 4\r\n 1 2 3\r\n");
@@ -72,23 +83,9 @@ TEST(QuelbCheckTest, FileNamesAndUsage) {
        "",
        255},
       // No VKT_TEMP.TXT in the current directory: quelb's own report.
-      {{},
-       "VKT_TEMP.TXT: error: File not found: there is no such file\n"
-       "0 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"File not found in module QUELB    at "
-       "address 1F6A:005A\"; it does not write TEMP.TXT\n"
-       "1 error, 0 warnings\n",
-       "",
-       255},
+      {{}, NotFound("VKT_TEMP.TXT"), "", 255},
       // After "--" a name that begins with a minus sign is a file.
-      {{"--", "-x"},
-       "-x: error: File not found: there is no such file\n"
-       "0 coordinate lines read\n"
-       "quelb ends with status 255 and the report \"File not found in module QUELB    at "
-       "address 1F6A:005A\"; it does not write TEMP.TXT\n"
-       "1 error, 0 warnings\n",
-       "",
-       255},
+      {{"--", "-x"}, NotFound("-x"), "", 255},
       {{"-x"}, "", "quelb-check: unknown option -x\nTry 'quelb-check --help'.\n", 2},
       {{"a", "b"}, "", "quelb-check: only one file can be checked\nTry 'quelb-check --help'.\n", 2},
   };
