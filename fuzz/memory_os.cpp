@@ -65,11 +65,18 @@ struct MemoryOs::Calls {
     return kOsDone;
   }
 
-  static OsStatus Truncate(OsHandle fd) {
+  static OsStatus Truncate(OsHandle fd, std::uint64_t length) {
     Handle* handle = Find(fd);
     if (handle == nullptr || !handle->output) return Error::PathFileAccessError;
-    installed->files_[handle->name].clear();
+    installed->files_[handle->name].resize(length);
     return kOsDone;
+  }
+
+  static bool FileLength(OsHandle fd, std::uint64_t& length) {
+    Handle* handle = Find(fd);
+    if (handle == nullptr) return false;
+    length = installed->files_[handle->name].size();
+    return true;
   }
 
   static OsStatus Close(OsHandle fd) {

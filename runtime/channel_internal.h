@@ -65,8 +65,9 @@ std::string FullName(std::string_view name);
 int ReadByte(Channel& channel);
 
 // --- Output (channel_output.cpp) ---
-// Honours TruncatePending, then writes the waiting bytes (the buffer is emptied
-// whether or not that succeeds; a failure closes the channel before raising).
+// Writes the waiting bytes; the first flush of a disk file (TruncatePending) leaves
+// nothing of what the file held before. The buffer is emptied whether or not that
+// succeeds; a failure closes the channel before raising.
 void FlushChannel(Channel& channel);
 
 // --- Closing (channel_close.cpp) ---

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ OsStatus OpenOutput(std::string_view name, OsFile& file);
 OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got);
 OsStatus Write(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written);
 OsStatus SeekToEnd(OsHandle handle);
-OsStatus Truncate(OsHandle handle);
+OsStatus Truncate(OsHandle handle, std::uint64_t length);
+bool FileLength(OsHandle handle, std::uint64_t& length);
 OsStatus Close(OsHandle handle);
 OsStatus FullPath(std::string_view name, std::string& full);
 

@@ -12,6 +12,7 @@ constexpr OsLayer kHostOs = {
     .write = host::Write,
     .seekToEnd = host::SeekToEnd,
     .truncate = host::Truncate,
+    .fileLength = host::FileLength,
     .close = host::Close,
     .fullPath = host::FullPath,
     .inputIsConsole = host::InputIsConsole,

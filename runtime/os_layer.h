@@ -55,8 +55,10 @@ struct OsLayer {
   OsStatus (*write)(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written);
   // Moves the position to the end of the file.
   OsStatus (*seekToEnd)(OsHandle handle);
-  // Cuts the file to length 0 (the position is at 0 when the program asks for it).
-  OsStatus (*truncate)(OsHandle handle);
+  // Cuts the file to length bytes; the position may move there.
+  OsStatus (*truncate)(OsHandle handle, std::uint64_t length);
+  // The file's length in bytes; false when the host cannot tell.
+  bool (*fileLength)(OsHandle handle, std::uint64_t& length);
   // The handle is gone afterwards whatever the outcome: never made again.
   OsStatus (*close)(OsHandle handle);
   // The host's full path of the name, in the form in which two names of one file

@@ -135,9 +135,21 @@ OsStatus SeekToEnd(OsHandle handle) {
   return kOsDone;
 }
 
-OsStatus Truncate(OsHandle handle) {
-  if (::ftruncate(Descriptor(handle), 0) != 0) return ErrorFor(Call::ReadSeekTruncate, errno);
+OsStatus Truncate(OsHandle handle, std::uint64_t length) {
+  if (::ftruncate(Descriptor(handle), static_cast<off_t>(length)) != 0) {
+    return ErrorFor(Call::ReadSeekTruncate, errno);
+  }
   return kOsDone;
+}
+
+// Only a regular file's length is a count of its bytes.
+bool FileLength(OsHandle handle, std::uint64_t& length) {
+  struct stat info;
+  if (::fstat(Descriptor(handle), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    return false;
+  }
+  length = static_cast<std::uint64_t>(info.st_size);
+  return true;
 }
 
 OsStatus Close(OsHandle handle) {

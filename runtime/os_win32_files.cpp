@@ -128,13 +128,22 @@ OsStatus SeekToEnd(OsHandle handle) {
   return kOsDone;
 }
 
-OsStatus Truncate(OsHandle handle) {
-  LARGE_INTEGER start = {};
-  if (!SetFilePointerEx(HandleOf(handle), start, nullptr, FILE_BEGIN) ||
+// The file ends where its pointer is put.
+OsStatus Truncate(OsHandle handle, std::uint64_t length) {
+  LARGE_INTEGER end = {};
+  end.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(HandleOf(handle), end, nullptr, FILE_BEGIN) ||
       !SetEndOfFile(HandleOf(handle))) {
     return LastError(Call::ReadSeekTruncate);
   }
   return kOsDone;
+}
+
+bool FileLength(OsHandle handle, std::uint64_t& length) {
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(HandleOf(handle), &size) || size.QuadPart < 0) return false;
+  length = static_cast<std::uint64_t>(size.QuadPart);
+  return true;
 }
 
 OsStatus Close(OsHandle handle) {

@@ -182,8 +182,10 @@ TEST(WriteFaultTest, EveryFaultPointEndsInItsErrorWithTheAcceptedBytesInTheFile)
         EXPECT_EQ(run.output, FullOutput());
         if (run.journal["fired"] != 1) break;
       }
-      // Every fault point of the row was reached at least once.
-      EXPECT_GT(n, 0) << Describe(row, n, oldOutput);
+      // Every fault point of the row was reached at least once; a file that this run
+      // creates is never cut.
+      const bool cutAsked = std::string(row.call) != "truncate" || oldOutput;
+      EXPECT_EQ(n > 0, cutAsked) << Describe(row, n, oldOutput);
     }
   }
 }

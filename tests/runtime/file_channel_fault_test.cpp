@@ -49,23 +49,28 @@ TEST_F(ChannelTest, FailedWritesKeepExactlyTheAcceptedBytes) {
       {FaultKind::ShortThenError, Error::DeviceIoError, Error::DeviceIoError},
       {FaultKind::Nothing, 0, Error::DiskFull},  // no progress must not loop
   };
-  for (const auto& row : rows) {
-    for (int n = 0;; ++n) {
-      SCOPED_TRACE(::testing::Message() << "error " << row.error << ", fault at write " << n);
-      WriteFileBytes(Path("TEMP.TXT"), std::string(5000, 'o'));
-      FaultyOs os(From(n, testing::FaultWrite, row.kind, row.error));
-      const ErrorWord error = ErrorOf([] { testing::WriteLines("TEMP.TXT", kLines); });
-      if (!os.journal().fired) {
-        EXPECT_EQ(error, 0);
-        EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), Expected());
-        break;
+  // An old file longer than the first flush is cut before it; a shorter one is
+  // written over, and what the failed write leaves of it is cut off afterwards.
+  for (const std::size_t oldLength : {5000, 300}) {
+    for (const auto& row : rows) {
+      for (int n = 0;; ++n) {
+        SCOPED_TRACE(::testing::Message() << "error " << row.error << ", fault at write " << n
+                                          << ", old file of " << oldLength);
+        WriteFileBytes(Path("TEMP.TXT"), std::string(oldLength, 'o'));
+        FaultyOs os(From(n, testing::FaultWrite, row.kind, row.error));
+        const ErrorWord error = ErrorOf([] { testing::WriteLines("TEMP.TXT", kLines); });
+        if (!os.journal().fired) {
+          EXPECT_EQ(error, 0);
+          EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), Expected());
+          break;
+        }
+        EXPECT_EQ(error, row.raised);
+        EXPECT_EQ(NextFreeFileNumber(), 1);  // the channel was closed first
+        EXPECT_EQ(os.openHandles(), 0);
+        EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), os.journal().written);
+        if (n > 20) FAIL() << "the fault keeps firing";
+        if (::testing::Test::HasFailure()) return;
       }
-      EXPECT_EQ(error, row.raised);
-      EXPECT_EQ(NextFreeFileNumber(), 1);  // the channel was closed first
-      EXPECT_EQ(os.openHandles(), 0);
-      EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), os.journal().written);
-      if (n > 20) FAIL() << "the fault keeps firing";
-      if (::testing::Test::HasFailure()) return;
     }
   }
 }
@@ -136,23 +141,25 @@ TEST_F(ChannelTest, RefusedOpens) {
 }
 
 TEST_F(ChannelTest, FailuresWhileClosingReleaseTheChannel) {
+  const std::string longer = "old bytes, longer than the new";
   const struct {
     unsigned call;
     ErrorWord error;
-    const char* left;  // the file afterwards
+    std::string old;
+    std::string left;  // the file afterwards
   } rows[] = {
       // Cutting fails: nothing written, the old bytes stay.
-      {testing::FaultTruncate, Error::DeviceIoError, "old"},
-      {testing::FaultTruncate, Error::PathFileAccessError, "old"},
+      {testing::FaultTruncate, Error::DeviceIoError, longer, longer},
+      {testing::FaultTruncate, Error::PathFileAccessError, longer, longer},
       // Moving to the end or closing fails after everything was written; the handle
       // is really closed, the failure reported anyway.
-      {testing::FaultSeek, Error::DeviceIoError, "new\r\n"},
-      {testing::FaultSeek, Error::PathFileAccessError, "new\r\n"},
-      {testing::FaultClose, Error::DeviceIoError, "new\r\n"},
-      {testing::FaultClose, Error::DiskFull, "new\r\n"},
+      {testing::FaultSeek, Error::DeviceIoError, longer, "new\r\n"},
+      {testing::FaultSeek, Error::PathFileAccessError, "old", "new\r\n"},
+      {testing::FaultClose, Error::DeviceIoError, longer, "new\r\n"},
+      {testing::FaultClose, Error::DiskFull, "old", "new\r\n"},
   };
   for (const auto& row : rows) {
-    WriteFileBytes(Path("TEMP.TXT"), "old");
+    WriteFileBytes(Path("TEMP.TXT"), row.old);
     FaultyOs os;
     const std::int16_t number = Open("TEMP.TXT", ModeOutput);
     testing::PrintLines(number, {"new"});
@@ -162,6 +169,18 @@ TEST_F(ChannelTest, FailuresWhileClosingReleaseTheChannel) {
     EXPECT_EQ(os.openHandles(), 0) << row.call;
     EXPECT_EQ(os.journal().reclosed, 0) << row.call;
     EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), row.left) << row.call << " " << row.error;
+  }
+}
+
+// An old file no longer than what the first flush writes is written over, not cut:
+// a cut that the host would refuse is never asked for.
+TEST_F(ChannelTest, AnOldFileNoLongerThanTheFirstFlushIsNotCut) {
+  for (const std::string old : {"", "old", "new\r\n"}) {
+    WriteFileBytes(Path("TEMP.TXT"), old);
+    FaultyOs os(From(0, testing::FaultTruncate, FaultKind::Error, Error::DeviceIoError));
+    EXPECT_EQ(ErrorOf([] { testing::WriteLines("TEMP.TXT", {"new"}); }), 0) << old;
+    EXPECT_FALSE(os.journal().fired) << old;
+    EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), "new\r\n");
   }
 }
 

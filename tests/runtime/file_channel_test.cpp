@@ -231,6 +231,13 @@ TEST_F(ChannelTest, PrintedBytesAndTheCutOfAnExistingFile) {
       {"old content", {}, ""},                   // cut even when nothing is written
       {"", {"a\x1A\rb\0"s}, "a\x1A\rb\0\r\n"s},  // text bytes unchanged, no 1A at the end
       {"old", {x600, y1500, "z"}, x600 + "\r\n" + y1500 + "\r\nz\r\n"},  // direct write
+      // An old file no longer than the first flush is written over, a longer one cut
+      // first: either way nothing of it is left.
+      {"abcde", {"new"}, "new\r\n"},
+      {"abcdef", {"new"}, "new\r\n"},
+      {std::string(512, 'o'), {x600, "z"}, x600 + "\r\nz\r\n"},
+      {std::string(513, 'o'), {x600, "z"}, x600 + "\r\nz\r\n"},
+      {std::string(5000, 'o'), {x600, "z"}, x600 + "\r\nz\r\n"},
   };
   for (const auto& row : rows) {
     std::filesystem::remove(Path("OUT.TXT"));

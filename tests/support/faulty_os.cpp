@@ -110,17 +110,22 @@ struct FaultyOs::Calls {
     return os.below_.seekToEnd(handle);
   }
 
-  static OsStatus Truncate(OsHandle handle) {
+  static OsStatus Truncate(OsHandle handle, std::uint64_t length) {
     FaultyOs& os = Os();
     const bool target = os.IsTarget(handle);
     if (os.Fails(FaultTruncate, target)) return Failure();
-    const OsStatus status = os.below_.truncate(handle);
+    const OsStatus status = os.below_.truncate(handle, length);
     if (target && status == kOsDone) {
-      os.journal_.cut = true;
-      os.journal_.written.clear();
+      if (length == 0) os.journal_.cut = true;
+      if (length < os.journal_.written.size()) os.journal_.written.resize(length);
       if (os.errorFired_) ++os.journal_.changedAfter;
     }
     return status;
+  }
+
+  // Asking for the length is never a fault: it changes nothing.
+  static bool FileLength(OsHandle handle, std::uint64_t& length) {
+    return Os().below_.fileLength(handle, length);
   }
 
   // A failing close still releases the handle, as a host's close does.

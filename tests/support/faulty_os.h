@@ -102,6 +102,7 @@ void PutFileCalls(OsLayer& os) {
   os.write = Calls::Write;
   os.seekToEnd = Calls::SeekToEnd;
   os.truncate = Calls::Truncate;
+  os.fileLength = Calls::FileLength;
   os.close = Calls::Close;
   os.fullPath = Calls::FullPath;
 }
