@@ -21,7 +21,12 @@ bool InRange(double value, double low, double high) {
 double DecimalNumber(std::string_view text, std::size_t start) {
   const DecimalReading reading = ScanDecimal(text, start);
   DoubleResult result;  // M = 0 gives +0 whatever the sign and the exponent
-  if (reading.mantissa != 0) {
+  double magnitude;
+  if (reading.mantissa == 0) {
+  } else if (ExactDecimalMagnitude(reading, magnitude)) {
+    // What the scaling and its rounding give, without them; the sign comes after.
+    result.value = reading.negative ? -magnitude : magnitude;
+  } else {
     result = WithActiveArithmetic([&reading]<typename Real>() {
       // M < 10^19 < 2^64 fits the 64-bit significand exactly; at most three roundings
       // follow, one for each non-zero octal digit of |T|.

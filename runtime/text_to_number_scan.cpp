@@ -7,7 +7,6 @@
 namespace quelb::text_number {
 namespace {
 
-constexpr int kMantissaDigits = 19;
 // X := 10 X + digit only while X is at most this; above it X is capped at 32767.
 constexpr int kExponentGrowthLimit = 3276;
 constexpr int kExponentCap = 32767;
@@ -91,6 +90,8 @@ void ScanMantissa(DecimalCursor& cursor, DecimalReading& reading) {
     }
   }
   if (!significant) return;
+  reading.digits = reading.mantissa;
+  reading.keptDigits = kept;
   // Padded to 19 digits by one product with 10^(19 - kept), which stays below 10^19.
   reading.mantissa *= kPowersOfTen[kMantissaDigits - kept];
   // zerosAfterPoint only grows while no non-zero digit has been read, so it is 0

@@ -1,13 +1,15 @@
 // The steps of reading a number text, in the order the data flows through them:
 //   text_to_number_scan.cpp    the decimal form's characters -> sign, M, q, X
-//   text_to_number_scale.cpp   the exponent T of M x 10^T; the product is taken in
+//   TotalExponent (below)      the exponent T of M x 10^T; the product is taken in
 //                              extended precision by ScaleByPowerOfTen (powers_of_ten.h)
+//   text_to_number_scale.cpp   the same bits from integers where M x 10^T is a double
 //   RoundToDouble (below)      the overflow bound, then the one rounding to double
 //   text_to_number_radix.cpp   the &H / &O forms -> a 16- or 32-bit integer
 //   text_to_number_marks.cpp   the type mark after either form
 //   text_to_number.cpp         ties them together
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +22,9 @@ namespace quelb::text_number {
 inline constexpr int kNoByte = -1;
 // A number is read from at most this many characters; the next one counts as the end.
 inline constexpr std::size_t kReadingWindow = 255;
+
+// M keeps this many significant digits, padded with zeros to this many.
+inline constexpr int kMantissaDigits = 19;
 
 // Letters are plain ASCII on unsigned bytes; no locale is consulted.
 inline int AsciiUpper(int byte) {
@@ -38,6 +43,8 @@ struct DecimalReading {
   bool exponentPart = false;  // an E or D was taken
   int digitsAfterPoint = 0;
   std::uint64_t mantissa = 0;  // M: the first 19 significant digits, padded to 19
+  std::uint64_t digits = 0;    // the same digits unpadded: M = digits x 10^(19 - kept)
+  int keptDigits = 0;          // kept: 0 to 19
   int mantissaExponent = 0;    // q: the number is M x 10^q, apart from dropped digits
   int explicitExponent = 0;    // X: -32767 to 32767
   int mark = kNoByte;          // the character right after the number
@@ -47,8 +54,23 @@ struct DecimalReading {
 // Reads the decimal form that starts at text[start] (leading blanks already skipped).
 DecimalReading ScanDecimal(std::string_view text, std::size_t start);
 
+// Beyond these every non-zero M gives an overflow (10^18 x 10^314 > 2^1024) or a value
+// that rounds to zero (10^19 x 10^-346 < 2^-1075), and the octal digits of |T| stay
+// within the table (314 = 0472, 346 = 0532).
+inline constexpr int kLowestTotalExponent = -346;
+inline constexpr int kHighestTotalExponent = 314;
+
 // T := X + q, clamped to -346 .. 314: beyond it every result is an overflow or a zero.
-int TotalExponent(const DecimalReading& reading);
+inline int TotalExponent(const DecimalReading& reading) {
+  // |X| <= 32767 and |q| <= 19 + 255: the sum cannot wrap in an int.
+  return std::clamp(reading.explicitExponent + reading.mantissaExponent, kLowestTotalExponent,
+                    kHighestTotalExponent);
+}
+
+// The magnitude M x 10^T (M non-zero) when it is a double exactly, which the scaling
+// and its rounding then give as well (text_to_number_scale.cpp says why); false for
+// every other M x 10^T, which is left to them.
+bool ExactDecimalMagnitude(const DecimalReading& reading, double& magnitude);
 
 // The first x that no longer rounds to a finite double: (2 - 2^-53) x 2^1023.
 inline constexpr ExtendedBits kOverflowBound = {0xFFFFFFFFFFFFFC00, 0x43FE};
