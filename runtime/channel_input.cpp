@@ -81,7 +81,7 @@ class LineGatherer {
  private:
   void Join() {
     if (used_ == 0) return;
-    line_ = JoinText(line_, TextString(std::string_view(piece_, used_)));
+    line_ = JoinBytes(line_, std::string_view(piece_, used_));
     used_ = 0;
   }
 

@@ -29,16 +29,6 @@ TextString TextString::Allocate(int length) {
   return text;
 }
 
-void TextString::TakeBytes(TextString& other) noexcept {
-  length_ = std::exchange(other.length_, 0);
-  if (length_ <= kInlineBytes) {
-    std::memcpy(inline_, other.inline_, static_cast<std::size_t>(length_));
-    heap_.reset();
-  } else {
-    heap_ = std::move(other.heap_);
-  }
-}
-
 TextString::TextString(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(kMaxLength)) {
     RaiseRunTimeError(Error::IllegalFunctionCall);
@@ -51,40 +41,40 @@ TextString::TextString(std::string_view bytes) {
 
 TextString::TextString(const TextString& other) : TextString(other.view()) {}
 
-TextString::TextString(TextString&& other) noexcept {
-  TakeBytes(other);
-}
-
 TextString& TextString::operator=(const TextString& other) {
   if (this != &other) *this = TextString(other);
   return *this;
-}
-
-TextString& TextString::operator=(TextString&& other) noexcept {
-  if (this != &other) {
-    ReleaseStringSpace(static_cast<std::size_t>(length_));
-    TakeBytes(other);
-  }
-  return *this;
-}
-
-TextString::~TextString() {
-  ReleaseStringSpace(static_cast<std::size_t>(length_));
 }
 
 void AssignText(TextString source, TextString& destination) {
   destination = std::move(source);
 }
 
-TextString JoinText(const TextString& left, const TextString& right) {
-  const int n = left.length() + right.length();
-  if (n > TextString::kMaxLength) RaiseRunTimeError(Error::IllegalFunctionCall);
-  TextString joined = TextString::Allocate(n);
-  if (!left.empty()) std::memcpy(joined.data(), left.view().data(), left.view().size());
-  if (!right.empty()) {
-    std::memcpy(joined.data() + left.length(), right.view().data(), right.view().size());
-  }
+TextString TextString::Joined(std::string_view left, std::string_view right) {
+  const std::size_t n = left.size() + right.size();
+  if (n > static_cast<std::size_t>(kMaxLength)) RaiseRunTimeError(Error::IllegalFunctionCall);
+  TextString joined = Allocate(static_cast<int>(n));
+  if (!left.empty()) std::memcpy(joined.data(), left.data(), left.size());
+  if (!right.empty()) std::memcpy(joined.data() + left.size(), right.data(), right.size());
   return joined;
+}
+
+TextString JoinText(const TextString& left, const TextString& right) {
+  return TextString::Joined(left.view(), right.view());
+}
+
+TextString JoinBytes(const TextString& left, std::string_view right) {
+  if (right.size() > static_cast<std::size_t>(TextString::kInlineBytes)) {
+    return JoinText(left, TextString(right));
+  }
+  // Only the claim of the temporary text (an empty one claims nothing); it could not
+  // raise 5 at this length.
+  if (!right.empty()) ReserveStringSpace(right.size());
+  struct Released {
+    std::size_t bytes;
+    ~Released() { ReleaseStringSpace(bytes); }
+  } const released{right.size()};
+  return TextString::Joined(left.view(), right);
 }
 
 Order CompareText(const TextString& a, const TextString& b) {

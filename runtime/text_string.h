@@ -15,10 +15,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "runtime/extended.h"
+#include "runtime/string_space.h"
 
 namespace quelb {
 
@@ -32,10 +35,16 @@ class TextString {
   explicit TextString(std::string_view bytes);
 
   TextString(const TextString& other);
-  TextString(TextString&& other) noexcept;
+  TextString(TextString&& other) noexcept { TakeBytes(other); }
   TextString& operator=(const TextString& other);
-  TextString& operator=(TextString&& other) noexcept;
-  ~TextString();
+  TextString& operator=(TextString&& other) noexcept {
+    if (this != &other) {
+      ReleaseStringSpace(static_cast<std::size_t>(length_));
+      TakeBytes(other);
+    }
+    return *this;
+  }
+  ~TextString() { ReleaseStringSpace(static_cast<std::size_t>(length_)); }
 
   std::int16_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
@@ -56,8 +65,23 @@ class TextString {
   const char* bytes() const { return length_ <= kInlineBytes ? inline_ : heap_.get(); }
   char* data() { return length_ <= kInlineBytes ? inline_ : heap_.get(); }
   // Takes other's bytes (other must hold none of this text's own); other is left empty.
-  void TakeBytes(TextString& other) noexcept;
+  // Inline bytes are copied as the whole area, a fixed-size copy without a call; the
+  // bytes past the length are never read as part of the text.
+  void TakeBytes(TextString& other) noexcept {
+    length_ = other.length_;
+    other.length_ = 0;
+    if (length_ <= kInlineBytes) {
+      std::memcpy(inline_, other.inline_, sizeof inline_);
+      heap_.reset();
+    } else {
+      heap_ = std::move(other.heap_);
+    }
+  }
+  // left followed by right in one new text of the joined length; more than 32767
+  // bytes raise 5.
+  static TextString Joined(std::string_view left, std::string_view right);
   friend TextString JoinText(const TextString& left, const TextString& right);
+  friend TextString JoinBytes(const TextString& left, std::string_view right);
 
   std::unique_ptr<char[]> heap_;
   std::int16_t length_ = 0;
@@ -71,6 +95,12 @@ void AssignText(TextString source, TextString& destination);
 // left's bytes followed by right's, built in one piece of the final length; a result
 // over 32767 bytes raises 5.
 TextString JoinText(const TextString& left, const TextString& right);
+
+// JoinText(left, TextString(right)), with right's text claimed (and 5 raised) as
+// that temporary is and released again once the joined text is made. Where the
+// temporary would keep its bytes inside itself, nothing is allocated either way and
+// right's bytes are copied only once, straight into the joined text.
+TextString JoinBytes(const TextString& left, std::string_view right);
 
 // Byte-wise unsigned comparison; on a common prefix the shorter text is less.
 Order CompareText(const TextString& a, const TextString& b);
