@@ -29,16 +29,6 @@ TextString TextString::Allocate(int length) {
   return text;
 }
 
-TextString::TextString(std::string_view bytes) {
-  if (bytes.size() > static_cast<std::size_t>(kMaxLength)) {
-    RaiseRunTimeError(Error::IllegalFunctionCall);
-  }
-  if (bytes.empty()) return;
-  // Claimed as Allocate claims, and filled in place.
-  Claim(static_cast<int>(bytes.size()));
-  std::memcpy(data(), bytes.data(), bytes.size());
-}
-
 TextString::TextString(const TextString& other) : TextString(other.view()) {}
 
 TextString& TextString::operator=(const TextString& other) {
@@ -93,19 +83,6 @@ Order CompareText(const TextString& a, const TextString& b) {
   if (order != 0) return order < 0 ? Order::Less : Order::Greater;
   if (a.length() == b.length()) return Order::Equal;
   return a.length() < b.length() ? Order::Less : Order::Greater;
-}
-
-TextString LeftPart(const TextString& s, std::int16_t n) {
-  if (n < 0) RaiseRunTimeError(Error::IllegalFunctionCall);
-  return TextString(s.view().substr(0, static_cast<std::size_t>(n)));
-}
-
-TextString MiddlePart(const TextString& s, std::int16_t start, std::int16_t count) {
-  if (count < 0 || start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
-  const int available = s.length() - start + 1;
-  if (available <= 0) return TextString();
-  return TextString(s.view().substr(static_cast<std::size_t>(start - 1),
-                                    static_cast<std::size_t>(std::min<int>(count, available))));
 }
 
 std::int16_t FindText(std::int16_t start, const TextString& s, const TextString& p) {

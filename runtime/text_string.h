@@ -32,7 +32,21 @@ class TextString {
   TextString() = default;
   // A text holding these bytes: more than 32767 raise 5 "Illegal function call", more
   // than the string storage can still hold raise 14 "Out of string space".
-  explicit TextString(std::string_view bytes);
+  explicit TextString(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(kMaxLength)) {
+      RaiseRunTimeError(Error::IllegalFunctionCall);
+    }
+    if (bytes.empty()) return;
+    // Claimed as Allocate claims (inline here where the bytes stay inside the text),
+    // and filled in place.
+    if (bytes.size() <= static_cast<std::size_t>(kInlineBytes)) {
+      ReserveStringSpace(bytes.size());
+      length_ = static_cast<std::int16_t>(bytes.size());
+    } else {
+      Claim(static_cast<int>(bytes.size()));
+    }
+    std::memcpy(data(), bytes.data(), bytes.size());
+  }
 
   TextString(const TextString& other);
   TextString(TextString&& other) noexcept { TakeBytes(other); }
@@ -106,11 +120,20 @@ TextString JoinBytes(const TextString& left, std::string_view right);
 Order CompareText(const TextString& a, const TextString& b);
 
 // The first n bytes of s (all of s when n >= its length); n < 0 raises 5.
-TextString LeftPart(const TextString& s, std::int16_t n);
+inline TextString LeftPart(const TextString& s, std::int16_t n) {
+  if (n < 0) RaiseRunTimeError(Error::IllegalFunctionCall);
+  return TextString(s.view().substr(0, static_cast<std::size_t>(n)));
+}
 
 // Up to count bytes of s from start, cut at its end; count < 0 or start < 1 raises 5,
 // tested before anything else.
-TextString MiddlePart(const TextString& s, std::int16_t start, std::int16_t count);
+inline TextString MiddlePart(const TextString& s, std::int16_t start, std::int16_t count) {
+  if (count < 0 || start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
+  const int available = s.length() - start + 1;
+  if (available <= 0) return TextString();
+  return TextString(s.view().substr(static_cast<std::size_t>(start - 1),
+                                    static_cast<std::size_t>(count < available ? count : available)));
+}
 
 // Position of the first p lying wholly in s at or after start, else 0; start < 1
 // raises 5, tested first. An empty p is found at start when start lies inside s.
