@@ -40,7 +40,9 @@ class DecimalCursor {
 
  private:
   static bool IsIgnored(int byte) {
-    return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    // One comparison for every byte above the blank (digits, points, letters).
+    constexpr std::uint64_t kIgnored = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << '\r';
+    return byte <= ' ' && ((kIgnored >> byte) & 1) != 0;
   }
   int Byte(std::size_t at) const { return static_cast<unsigned char>(text_[at]); }
 
@@ -56,44 +58,52 @@ bool StartsNothing(int byte) {
            upper == 'E' || upper == 'D');
 }
 
+// The digits and the point, kept in locals (registers) and stored into reading once.
 void ScanMantissa(DecimalCursor& cursor, DecimalReading& reading) {
+  bool point = false;
+  bool anyDigit = false;
   bool significant = false;  // a non-zero digit has been read
   int kept = 0;
   int significantBeforePoint = 0;
   int zerosAfterPoint = 0;  // between the point and the first non-zero digit
+  int digitsAfterPoint = 0;
+  std::uint64_t digits = 0;
   for (;;) {
     const int byte = cursor.Peek();
     if (byte == '.') {
-      if (reading.point) {
+      if (point) {
         // A second point ends the mantissa; it is consumed only when no digit came yet.
-        if (!reading.anyDigit) cursor.Take();
+        if (!anyDigit) cursor.Take();
         break;
       }
       cursor.Take();
-      reading.point = true;
+      point = true;
       continue;
     }
     if (!IsDecimalDigit(byte)) break;
     cursor.Take();
-    reading.anyDigit = true;
-    if (reading.point) ++reading.digitsAfterPoint;
+    anyDigit = true;
+    if (point) ++digitsAfterPoint;
     if (!significant && byte == '0') {
-      if (reading.point) ++zerosAfterPoint;
+      if (point) ++zerosAfterPoint;
       continue;
     }
     significant = true;
-    if (!reading.point) ++significantBeforePoint;
+    if (!point) ++significantBeforePoint;
     // Digits after the 19th are dropped, not rounded.
     if (kept < kMantissaDigits) {
-      reading.mantissa = reading.mantissa * 10 + static_cast<unsigned>(byte - '0');
+      digits = digits * 10 + static_cast<unsigned>(byte - '0');
       ++kept;
     }
   }
+  reading.point = point;
+  reading.anyDigit = anyDigit;
+  reading.digitsAfterPoint = digitsAfterPoint;
   if (!significant) return;
-  reading.digits = reading.mantissa;
+  reading.digits = digits;
   reading.keptDigits = kept;
   // Padded to 19 digits by one product with 10^(19 - kept), which stays below 10^19.
-  reading.mantissa *= kPowersOfTen[kMantissaDigits - kept];
+  reading.mantissa = digits * kPowersOfTen[kMantissaDigits - kept];
   // zerosAfterPoint only grows while no non-zero digit has been read, so it is 0
   // whenever one stood before the point.
   reading.mantissaExponent = -kMantissaDigits + significantBeforePoint - zerosAfterPoint;
