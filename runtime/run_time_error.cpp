@@ -1,19 +1,8 @@
 #include "runtime/run_time_error.h"
 
 namespace quelb {
-namespace {
-CodeLocation currentStep;
-}  // namespace
-
-void SetProgramStep(CodeLocation step) {
-  currentStep = step;
-}
-CodeLocation CurrentProgramStep() {
-  return currentStep;
-}
-
 void RaiseRunTimeError(ErrorWord word) {
-  throw RunTimeError(word, currentStep);
+  throw RunTimeError(word, program_step::current);
 }
 
 }  // namespace quelb

@@ -64,8 +64,16 @@ class RunTimeError {
 // The caller of a service names the program step it is about to run; a failure inside
 // reports that step. Set by the driver before each service call of the reading and
 // writing phases, once for the whole splitting phase and once for EndProgram.
-void SetProgramStep(CodeLocation step);
-CodeLocation CurrentProgramStep();
+namespace program_step {
+// Here so that setting it, before every service call, is inlined.
+inline CodeLocation current;
+}  // namespace program_step
+inline void SetProgramStep(CodeLocation step) {
+  program_step::current = step;
+}
+inline CodeLocation CurrentProgramStep() {
+  return program_step::current;
+}
 
 // Raises the error at the current program step. Never returns.
 [[noreturn]] void RaiseRunTimeError(ErrorWord word);
