@@ -2,6 +2,8 @@
 // with its line rules. A line's ordinary bytes are taken from the buffer a run at a
 // time; only the bytes that end or change a line go one by one.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/channel_internal.h"
@@ -122,15 +124,48 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes kSpecial;
 
+// The bytes of w that are zero, each flagged by its top bit. Exact byte by byte (no
+// carry crosses from one byte into the next), so any flagged byte is a zero byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+// The bytes of the eight at p that are special on a disk channel, flagged by their
+// top bits.
+std::uint64_t DiskSpecialBytes(const unsigned char* p) {
+  constexpr std::uint64_t kEach = 0x0101010101010101u;
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return ZeroBytes(w) | ZeroBytes(w ^ (kEach * kCarriageReturn)) |
+         ZeroBytes(w ^ (kEach * kLineFeed)) | ZeroBytes(w ^ (kEach * kEndOfFileMark));
+}
+
+// Which of the eight bytes comes first in memory among the flagged ones.
+int FirstFlagged(std::uint64_t flags) {
+  const int bit = std::endian::native == std::endian::little ? std::countr_zero(flags)
+                                                             : std::countl_zero(flags);
+  return bit / 8;
+}
+
 // Appends the run of ordinary bytes that waits in the buffer, up to the first special
 // byte or the end of the buffer, as reading them one by one would; the special byte
-// and a refill are left to ReadByte.
+// and a refill are left to ReadByte. A disk channel's buffer is looked through eight
+// bytes at a time, the last few and a device channel's byte by byte.
 void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
   if (!channel.mayHaveData) return;
   const bool* special = channel.isDevice ? kSpecial.device : kSpecial.disk;
   const unsigned char* const begin = channel.buffer.get() + channel.position;
   const unsigned char* const end = channel.buffer.get() + channel.fill;
   const unsigned char* p = begin;
+  if (!channel.isDevice) {
+    for (; end - p >= 8; p += 8) {
+      if (const std::uint64_t flags = DiskSpecialBytes(p); flags != 0) {
+        p += FirstFlagged(flags);
+        break;
+      }
+    }
+  }
   while (p != end && !special[*p]) ++p;
   line.Append(begin, static_cast<std::size_t>(p - begin));
   channel.position = static_cast<std::uint16_t>(channel.position + (p - begin));

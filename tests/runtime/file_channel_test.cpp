@@ -62,6 +62,31 @@ TEST_F(ChannelTest, LinesDeliveredFromDisk) {
   }
 }
 
+// The bytes that end or change a line are looked for several at a time: each of them
+// must act wherever it stands among ordinary bytes, and no ordinary byte may be taken
+// for one. The ordinary bytes here differ from a special byte in a single bit.
+TEST_F(ChannelTest, SpecialBytesActWhereverTheyStandInARun) {
+  const std::string ordinary = "\x01\x0C\x0E\x0B\x1B\x18\x3A\x8D\x8A\x9A\x80\xFF\x2A\x09\x12\x1E"s;
+  const std::string filler = ordinary + ordinary;  // 32 bytes: four words and more
+  for (std::size_t at = 0; at < 24; ++at) {
+    const std::string before = filler.substr(0, at), after = filler.substr(at, 8);
+    const struct {
+      char special;
+      Lines lines;
+    } rows[] = {
+        {'\0', {before + after, "z"}},                 // dropped
+        {'\r', {before, after, "z"}},                  // ends the line
+        {'\n', {before + "\n" + after, "z"}},          // stays, with the next byte
+        {'\x1A', at == 0 ? Lines{} : Lines{before}},   // ends the data
+    };
+    for (const auto& row : rows) {
+      const std::string bytes = before + row.special + after + "\r\nz\r\n";
+      WriteFileBytes(Path("IN.TXT"), bytes);
+      EXPECT_EQ(ReadAllLines("IN.TXT"), row.lines) << ::testing::PrintToString(bytes);
+    }
+  }
+}
+
 TEST_F(ChannelTest, EndOfDataAndReadingPastIt) {
   WriteFileBytes(Path("IN.TXT"), "");
   const std::int16_t number = Open("IN.TXT", ModeInput);
