@@ -19,7 +19,8 @@ bool InRange(double value, double low, double high) {
 }
 
 double DecimalNumber(std::string_view text, std::size_t start) {
-  const DecimalReading reading = ScanDecimal(text, start);
+  DecimalReading reading;
+  if (!ScanPlainDecimal(text, start, reading)) reading = ScanDecimal(text, start);
   DoubleResult result;  // M = 0 gives +0 whatever the sign and the exponent
   double magnitude;
   if (reading.mantissa == 0) {

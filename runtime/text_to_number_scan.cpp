@@ -147,4 +147,65 @@ DecimalReading ScanDecimal(std::string_view text, std::size_t start) {
   return reading;
 }
 
+bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& reading) {
+  const std::size_t size = text.size();
+  // Such a text has at most 27 characters, so it lies within the reading window.
+  if (start >= size) return false;
+  const auto byteAt = [&](std::size_t at) {
+    return at < size ? static_cast<unsigned char>(text[at]) : kNoByte;
+  };
+  // Filled in place: a text that turns out not plain is read again by ScanDecimal.
+  DecimalReading& plain = reading;
+  plain = {};
+  std::size_t pos = start;
+  if (const int sign = byteAt(pos); sign == '+' || sign == '-') {
+    plain.negative = sign == '-';
+    ++pos;
+  }
+  // A first digit of 0 would need the general scan's count of leading zeros.
+  if (const int first = byteAt(pos); first < '1' || first > '9') return false;
+  std::uint64_t digits = 0;  // wraps only when there are too many digits to take
+  const auto takeDigits = [&] {
+    const std::size_t from = pos;
+    for (int byte; IsDecimalDigit(byte = byteAt(pos)); ++pos) {
+      digits = digits * 10 + static_cast<unsigned>(byte - '0');
+    }
+    return static_cast<int>(pos - from);
+  };
+  const int before = takeDigits();
+  int after = 0;
+  if (byteAt(pos) == '.') {
+    ++pos;
+    plain.point = true;
+    after = takeDigits();
+  }
+  const int kept = before + after;
+  if (kept > kMantissaDigits) return false;
+  if (const int letter = AsciiUpper(byteAt(pos)); letter == 'E' || letter == 'D') {
+    ++pos;
+    plain.exponentPart = true;
+    const int sign = byteAt(pos);
+    if (sign == '+' || sign == '-') ++pos;
+    // Up to four digits stay below the cap of the general scan.
+    const std::size_t from = pos;
+    int magnitude = 0;
+    for (int byte; pos - from < 5 && IsDecimalDigit(byte = byteAt(pos)); ++pos) {
+      magnitude = magnitude * 10 + (byte - '0');
+    }
+    if (pos == from || pos - from > 4) return false;
+    plain.explicitExponent = sign == '-' ? -magnitude : magnitude;
+  }
+  // Anything but the end here (a blank, a mark, a second point) is for the general scan.
+  if (pos != size) return false;
+  plain.anyDigit = true;
+  plain.digitsAfterPoint = after;
+  plain.digits = digits;
+  plain.keptDigits = kept;
+  plain.mantissa = digits * kPowersOfTen[kMantissaDigits - kept];
+  plain.mantissaExponent = -kMantissaDigits + before;
+  plain.mark = kNoByte;
+  plain.markAt = size;
+  return true;
+}
+
 }  // namespace quelb::text_number

@@ -54,6 +54,13 @@ struct DecimalReading {
 // Reads the decimal form that starts at text[start] (leading blanks already skipped).
 DecimalReading ScanDecimal(std::string_view text, std::size_t start);
 
+// The reading ScanDecimal gives, where the text from start to its end has the plain
+// shape of most numbers: a sign or none, digits that start with a non-zero one, a
+// point with digits or none (19 digits at most in all), an exponent part of one to
+// four digits or none, and nothing else. False for every other text, whose reading
+// is left to ScanDecimal.
+bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& reading);
+
 // Beyond these every non-zero M gives an overflow (10^18 x 10^314 > 2^1024) or a value
 // that rounds to zero (10^19 x 10^-346 < 2^-1075), and the octal digits of |T| stay
 // within the table (314 = 0472, 346 = 0532).

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/extended.h"
 #include "runtime/text_to_number.h"
+#include "runtime/text_to_number_steps.h"
 #include "support/decimal_text_model.h"
 
 namespace quelb {
@@ -139,6 +141,54 @@ TEST(TextToNumberDifferentialTest, ValuesThatAreDoublesExactlyGiveTheScaledBits)
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// The plain shape's own scan must give exactly the general scan's reading wherever it
+// takes a text, and leave alone the texts that come close to the shape: zeros in
+// front, 19 digits and 20, exponents of four digits and five, blanks, marks, a
+// second point or sign.
+TEST(TextToNumberDifferentialTest, PlainNumbersAreReadAsTheGeneralScanReadsThem) {
+  using text_number::DecimalReading;
+  std::mt19937_64 random(20261222);
+  const auto below = [&](std::uint64_t n) { return static_cast<int>(random() % n); };
+  const auto digits = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + below(10));
+    return s;
+  };
+  const std::string strays = " \t\r\n.+-%!#&@xEeDd0";
+  int taken = 0, left = 0;
+  for (int texts = 0; texts < 100000; ++texts) {
+    std::string text = below(3) == 0 ? std::string(1, "+-"[below(2)]) : "";
+    text += digits(below(12));
+    if (below(2) == 0) text.append(".").append(digits(below(12)));
+    if (below(3) == 0) {
+      text += "EeDd"[below(4)];
+      if (below(2) == 0) text += "+-"[below(2)];
+      text += digits(below(7));
+    }
+    if (below(4) == 0) {
+      const auto at = static_cast<std::size_t>(below(text.size() + 1));
+      text.insert(at, 1, strays[static_cast<std::size_t>(below(strays.size()))]);
+    }
+    const std::size_t start = below(4) == 0 ? static_cast<std::size_t>(below(text.size() + 1)) : 0;
+    DecimalReading plain;
+    if (!text_number::ScanPlainDecimal(text, start, plain)) {
+      ++left;
+      continue;
+    }
+    ++taken;
+    const DecimalReading general = text_number::ScanDecimal(text, start);
+    const auto fields = [](const DecimalReading& r) {
+      return std::tuple(r.empty, r.negative, r.anyDigit, r.point, r.exponentPart,
+                        r.digitsAfterPoint, r.mantissa, r.digits, r.keptDigits,
+                        r.mantissaExponent, r.explicitExponent, r.mark, r.markAt);
+    };
+    ASSERT_EQ(fields(plain), fields(general)) << ::testing::PrintToString(text) << " from " << start;
+  }
+  // Both kinds of text are common here: a scan that takes nothing, or everything, is caught.
+  EXPECT_GT(taken, 20000);
+  EXPECT_GT(left, 20000);
 }
 
 }  // namespace
