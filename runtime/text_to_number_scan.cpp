@@ -164,10 +164,11 @@ bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& 
   }
   // A first digit of 0 would need the general scan's count of leading zeros.
   if (const int first = byteAt(pos); first < '1' || first > '9') return false;
-  std::uint64_t digits = 0;  // wraps only when there are too many digits to take
+  std::uint64_t digits = 0;
+  int taken = 0;  // the scan stops at the 20th digit, one too many for this shape
   const auto takeDigits = [&] {
     const std::size_t from = pos;
-    for (int byte; IsDecimalDigit(byte = byteAt(pos)); ++pos) {
+    for (int byte; taken <= kMantissaDigits && IsDecimalDigit(byte = byteAt(pos)); ++pos, ++taken) {
       digits = digits * 10 + static_cast<unsigned>(byte - '0');
     }
     return static_cast<int>(pos - from);
