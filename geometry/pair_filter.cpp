@@ -397,6 +397,8 @@ int ScanBlocksWith(const PairFilter::Columns& c, BlockLevelData blocks, FilterSc
 }  // namespace
 
 void PairFilter::Load(const SegmentTable& table) {
+  scan_ = Fastest();
+  entryScan_ = FastestEntryScan();
   // Empty boxes, which touch nothing, until their entries widen them.
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
   std::fill(std::begin(blocks_.smallerX), std::end(blocks_.smallerX), kInfinity);
@@ -585,8 +587,7 @@ FilterScan PairFilter::Fastest() {
   return FilterScan::Blocks;
 }
 
-// Without a list, so that the pass's filter, set up before the program starts,
-// allocates nothing.
+// Without a list, so that Load allocates nothing.
 FilterScan PairFilter::FastestEntryScan() {
 #ifdef QUELB_X86_SCANS
   return ProcessorRunsAvx2() ? FilterScan::Avx2 : FilterScan::Sse2;

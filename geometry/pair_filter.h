@@ -114,8 +114,11 @@ class PairFilter {
   int sharingBlocks_ = 0;  // blocks with a common endpoint
   bool endsKept_ = true;   // whether the common endpoints follow the entries
   int loaded_ = 0;  // the highest entry copied since Load
-  FilterScan scan_ = Fastest();
-  FilterScan entryScan_ = FastestEntryScan();
+  // Constants until Load picks the entry scan, so that a filter at namespace scope is
+  // initialised before the program starts, in zeroed memory, without a constructor that
+  // would write all of its pages at every start.
+  FilterScan scan_ = FilterScan::Blocks;
+  FilterScan entryScan_ = FilterScan::Portable;
   // Since Load: whether the block level still pays, and the blocks it has tested and
   // found apart.
   bool blocksPay_ = true;

@@ -8,8 +8,9 @@ namespace quelb {
 namespace {
 
 // The pairs worth classifying, picked over whole runs of j (kept out of the stack: it
-// copies every column).
-PairFilter filter;
+// copies every column). Constant-initialised: its pages are first written by the pass,
+// and only as far as the table reaches.
+constinit PairFilter filter;
 
 }  // namespace
 
