@@ -27,13 +27,23 @@ namespace {
 //
 // A common endpoint makes a pair SharedEnd, or Apart when the intersection test rejects
 // it first; two horizontal or two vertical segments are always Apart. Neither is cut.
+// What the scans read of an entry: its endpoints in the table, its box in the filter.
+struct Columns {
+  const float *x1, *y1, *x2, *y2;
+  const float *smallerX, *largerX, *smallerY, *largerY;
+};
+
+Columns ColumnsOf(const SegmentTable& t, const PairFilter::EntryBoxes& b) {
+  return {t.x1, t.y1, t.x2, t.y2, b.smallerX, b.largerX, b.smallerY, b.largerY};
+}
+
 struct Query {
   float x1, y1, x2, y2;
   float smallerX, largerX, smallerY, largerY;
   bool horizontal, vertical;
 };
 
-Query QueryFor(const PairFilter::Columns& c, int i) {
+Query QueryFor(const Columns& c, int i) {
   return {.x1 = c.x1[i],
           .y1 = c.y1[i],
           .x2 = c.x2[i],
@@ -46,24 +56,26 @@ Query QueryFor(const PairFilter::Columns& c, int i) {
           .vertical = c.x1[i] == c.x2[i]};
 }
 
-bool BoxesTouch(const Query& a, const PairFilter::Columns& c, int j) {
+bool BoxesTouch(const Query& a, const Columns& c, int j) {
   return a.largerX >= c.smallerX[j] && a.smallerX <= c.largerX[j] && a.largerY >= c.smallerY[j] &&
          a.smallerY <= c.largerY[j];
 }
 
-// Whether (x, y) is an endpoint of entry j: the one test of a shared endpoint, for the
-// entry scans and for the blocks' common endpoints alike.
-bool IsEndOf(const PairFilter::Columns& c, int j, float x, float y) {
+// Whether (x, y) is an endpoint of entry j (of the Columns or of the table): the one
+// test of a shared endpoint, for the entry scans and for the blocks' common endpoints
+// alike.
+template <class Ends>
+bool IsEndOf(const Ends& c, int j, float x, float y) {
   return (x == c.x1[j] && y == c.y1[j]) || (x == c.x2[j] && y == c.y2[j]);
 }
 
-bool NeverCut(const Query& a, const PairFilter::Columns& c, int j) {
+bool NeverCut(const Query& a, const Columns& c, int j) {
   if (a.horizontal && c.y1[j] == c.y2[j]) return true;
   if (a.vertical && c.x1[j] == c.x2[j]) return true;
   return IsEndOf(c, j, a.x1, a.y1) || IsEndOf(c, j, a.x2, a.y2);
 }
 
-int ScanPortable(const PairFilter::Columns& c, const Query& a, int from, int last) {
+int ScanPortable(const Columns& c, const Query& a, int from, int last) {
   for (int j = from; j <= last; ++j) {
     if (BoxesTouch(a, c, j) && !NeverCut(a, c, j)) return j;
   }
@@ -79,7 +91,7 @@ unsigned InRange(unsigned mask, int j, int last) {
 
 // Each scan tests the boxes of a whole step first; only a step with a touching box
 // pays for the endpoint comparisons.
-int ScanSse2(const PairFilter::Columns& c, const Query& a, int from, int last) {
+int ScanSse2(const Columns& c, const Query& a, int from, int last) {
   const __m128 smallerX = _mm_set1_ps(a.smallerX), largerX = _mm_set1_ps(a.largerX);
   const __m128 smallerY = _mm_set1_ps(a.smallerY), largerY = _mm_set1_ps(a.largerY);
   for (int j = from; j <= last; j += 4) {
@@ -111,7 +123,7 @@ struct Avx2Query {
   __m256 smallerX, largerX, smallerY, largerY;
 };
 
-// Boxes j to j + 7 of an entry's Columns or of the BlockBoxes, which name their box
+// Boxes j to j + 7 of the entries' Columns or of the BlockBoxes, which name their box
 // columns alike.
 template <class Boxes>
 __attribute__((target("avx2"))) __m256 Touch8(const Boxes& c, const Avx2Query& q, int j) {
@@ -133,7 +145,7 @@ __attribute__((target("avx2"))) __m256 IsEnd8(__m256 bx1, __m256 by1, __m256 bx2
 }
 
 // The lanes of touch whose pair may be cut, as a mask of eight bits.
-__attribute__((target("avx2"))) unsigned Cuttable8(const PairFilter::Columns& c, const Query& a,
+__attribute__((target("avx2"))) unsigned Cuttable8(const Columns& c, const Query& a,
                                                    int j, __m256 touch) {
   if (_mm256_testz_ps(touch, touch)) return 0;
   const __m256 bx1 = _mm256_loadu_ps(&c.x1[j]), by1 = _mm256_loadu_ps(&c.y1[j]);
@@ -145,7 +157,7 @@ __attribute__((target("avx2"))) unsigned Cuttable8(const PairFilter::Columns& c,
   return unsigned(_mm256_movemask_ps(_mm256_andnot_ps(never, touch)));
 }
 
-__attribute__((target("avx2"))) int ScanAvx2(const PairFilter::Columns& c, const Query& a, int from,
+__attribute__((target("avx2"))) int ScanAvx2(const Columns& c, const Query& a, int from,
                                              int last) {
   const Avx2Query q{_mm256_set1_ps(a.smallerX), _mm256_set1_ps(a.largerX),
                     _mm256_set1_ps(a.smallerY), _mm256_set1_ps(a.largerY)};
@@ -175,7 +187,7 @@ bool ProcessorRunsAvx2() {
 }
 #endif
 
-int EntryScan(FilterScan scan, const PairFilter::Columns& c, const Query& a, int from, int last) {
+int EntryScan(FilterScan scan, const Columns& c, const Query& a, int from, int last) {
   switch (scan) {
 #ifdef QUELB_X86_SCANS
     case FilterScan::Sse2:
@@ -347,7 +359,7 @@ struct BlockLevelData {
 // One copy for each choice of tests, so that the box level alone runs without the
 // branches and the registers of the other test.
 template <bool kBoxes, bool kEnds>
-int ScanBlocksWith(const PairFilter::Columns& c, BlockLevelData blocks, FilterScan entryScan,
+int ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan,
                    const Query& a, int from, int last, BlockTally& tally) {
   constexpr int kBlock = PairFilter::kBlock;
   const int lastBlock = last / kBlock;
@@ -386,7 +398,7 @@ int ScanBlocksWith(const PairFilter::Columns& c, BlockLevelData blocks, FilterSc
 }
 
 // Out of line, so that the box level alone stays as compact as it was.
-[[gnu::noinline]] int ScanBlocks(const PairFilter::Columns& c, BlockLevelData blocks,
+[[gnu::noinline]] int ScanBlocks(const Columns& c, BlockLevelData blocks,
                                  BlockLevel level, FilterScan entryScan, const Query& a,
                                  int from, int last, BlockTally& tally) {
   if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last, tally);
@@ -397,6 +409,7 @@ int ScanBlocksWith(const PairFilter::Columns& c, BlockLevelData blocks, FilterSc
 }  // namespace
 
 void PairFilter::Load(const SegmentTable& table) {
+  table_ = &table;
   scan_ = Fastest();
   entryScan_ = FastestEntryScan();
   // Empty boxes, which touch nothing, until their entries widen them.
@@ -423,14 +436,10 @@ void PairFilter::Load(const SegmentTable& table) {
 void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
   const int changedLast = std::min(last, loaded_);  // entries first..changedLast existed
   for (int k = first; k <= last; ++k) {
-    c_.x1[k] = table.x1[k];
-    c_.y1[k] = table.y1[k];
-    c_.x2[k] = table.x2[k];
-    c_.y2[k] = table.y2[k];
-    c_.smallerX[k] = std::min(table.x1[k], table.x2[k]);
-    c_.largerX[k] = std::max(table.x1[k], table.x2[k]);
-    c_.smallerY[k] = std::min(table.y1[k], table.y2[k]);
-    c_.largerY[k] = std::max(table.y1[k], table.y2[k]);
+    boxes_.smallerX[k] = std::min(table.x1[k], table.x2[k]);
+    boxes_.largerX[k] = std::max(table.x1[k], table.x2[k]);
+    boxes_.smallerY[k] = std::min(table.y1[k], table.y2[k]);
+    boxes_.largerY[k] = std::max(table.y1[k], table.y2[k]);
     if (blocksPay_ && k > changedLast) WidenBlock(k);
   }
   const int loadedBefore = loaded_;
@@ -445,10 +454,10 @@ void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
 // A new entry widens its block's box to take it in.
 void PairFilter::WidenBlock(int k) {
   const int block = k / kBlock;
-  blocks_.smallerX[block] = std::min(blocks_.smallerX[block], c_.smallerX[k]);
-  blocks_.largerX[block] = std::max(blocks_.largerX[block], c_.largerX[k]);
-  blocks_.smallerY[block] = std::min(blocks_.smallerY[block], c_.smallerY[k]);
-  blocks_.largerY[block] = std::max(blocks_.largerY[block], c_.largerY[k]);
+  blocks_.smallerX[block] = std::min(blocks_.smallerX[block], boxes_.smallerX[k]);
+  blocks_.largerX[block] = std::max(blocks_.largerX[block], boxes_.largerX[k]);
+  blocks_.smallerY[block] = std::min(blocks_.smallerY[block], boxes_.smallerY[k]);
+  blocks_.largerY[block] = std::max(blocks_.largerY[block], boxes_.largerY[k]);
 }
 
 // A changed entry (the pass only ever shortens one) may leave its block's box wider
@@ -458,13 +467,13 @@ void PairFilter::WidenBlock(int k) {
 void PairFilter::FitBlock(int block) {
   const int lo = std::max(1, block * kBlock);
   const int hi = std::min(loaded_, block * kBlock + kBlock - 1);
-  float smallerX = c_.smallerX[lo], largerX = c_.largerX[lo];
-  float smallerY = c_.smallerY[lo], largerY = c_.largerY[lo];
+  float smallerX = boxes_.smallerX[lo], largerX = boxes_.largerX[lo];
+  float smallerY = boxes_.smallerY[lo], largerY = boxes_.largerY[lo];
   for (int k = lo + 1; k <= hi; ++k) {
-    smallerX = std::min(smallerX, c_.smallerX[k]);
-    largerX = std::max(largerX, c_.largerX[k]);
-    smallerY = std::min(smallerY, c_.smallerY[k]);
-    largerY = std::max(largerY, c_.largerY[k]);
+    smallerX = std::min(smallerX, boxes_.smallerX[k]);
+    largerX = std::max(largerX, boxes_.largerX[k]);
+    smallerY = std::min(smallerY, boxes_.smallerY[k]);
+    largerY = std::max(largerY, boxes_.largerY[k]);
   }
   blocks_.smallerX[block] = smallerX;
   blocks_.largerX[block] = largerX;
@@ -487,14 +496,15 @@ void PairFilter::FitBlock(int block) {
 }
 
 void PairFilter::KeepCommonEnds(int k, bool appended, int loadedBefore) {
+  const SegmentTable& t = *table_;
   const int block = k / kBlock;
   if (appended && loadedBefore < std::max(1, block * kBlock)) {
-    SetCommonEnds(block, true, c_.x1[k], c_.y1[k], true, c_.x2[k], c_.y2[k]);
+    SetCommonEnds(block, true, t.x1[k], t.y1[k], true, t.x2[k], t.y2[k]);
     return;
   }
   const float x1 = ends_.x1[block], y1 = ends_.y1[block];
   const float x2 = ends_.x2[block], y2 = ends_.y2[block];
-  const bool first = IsEndOf(c_, k, x1, y1), second = IsEndOf(c_, k, x2, y2);
+  const bool first = IsEndOf(t, k, x1, y1), second = IsEndOf(t, k, x2, y2);
   if (first || second || appended) {
     SetCommonEnds(block, first, x1, y1, second, x2, y2);
   } else {
@@ -504,15 +514,16 @@ void PairFilter::KeepCommonEnds(int k, bool appended, int loadedBefore) {
 
 // Entries up to loaded are the block's.
 void PairFilter::FindCommonEnds(int block, int k, int loaded) {
+  const SegmentTable& t = *table_;
   const int lo = std::max(1, block * kBlock);
   const int hi = std::min(loaded, block * kBlock + kBlock - 1);
   bool first = true, second = true;
   for (int m = lo; m <= hi && (first || second); ++m) {
     if (m == k) continue;
-    first = first && IsEndOf(c_, m, c_.x1[k], c_.y1[k]);
-    second = second && IsEndOf(c_, m, c_.x2[k], c_.y2[k]);
+    first = first && IsEndOf(t, m, t.x1[k], t.y1[k]);
+    second = second && IsEndOf(t, m, t.x2[k], t.y2[k]);
   }
-  SetCommonEnds(block, first, c_.x1[k], c_.y1[k], second, c_.x2[k], c_.y2[k]);
+  SetCommonEnds(block, first, t.x1[k], t.y1[k], second, t.x2[k], t.y2[k]);
 }
 
 // The points whose flag is false are stored as NaN; the count of blocks with a common
@@ -553,11 +564,12 @@ void PairFilter::StartSweep(int i) {
 }
 
 int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const {
-  const Query a = QueryFor(c_, i);
-  if (scan != FilterScan::Blocks) return EntryScan(scan, c_, a, from, last);
+  const Columns c = ColumnsOf(*table_, boxes_);
+  const Query a = QueryFor(c, i);
+  if (scan != FilterScan::Blocks) return EntryScan(scan, c, a, from, last);
   BlockTally tally;
   const BlockLevel level{.boxes = true, .ends = endsKept_};
-  return ScanBlocks(c_, {blocks_, ends_}, level, entryScan_, a, from, last, tally);
+  return ScanBlocks(c, {blocks_, ends_}, level, entryScan_, a, from, last, tally);
 }
 
 // After this many block tests, a block level that found fewer than one block in four
@@ -567,14 +579,15 @@ constexpr long kBlockTestsBeforeVerdict = 1024;
 
 int PairFilter::NextCandidate(int i, int from, int last) {
   if (scan_ != FilterScan::Blocks) return NextCandidate(i, from, last, scan_);
-  const Query a = QueryFor(c_, i);
+  const Columns c = ColumnsOf(*table_, boxes_);
+  const Query a = QueryFor(c, i);
   const bool ends = endsKept_ && EndsPay();
-  if (!blocksPay_ && !ends) return EntryScan(entryScan_, c_, a, from, last);
+  if (!blocksPay_ && !ends) return EntryScan(entryScan_, c, a, from, last);
   BlockTally tally;
   const int found =
-      ends ? ScanBlocks(c_, {blocks_, ends_}, {.boxes = blocksPay_, .ends = true}, entryScan_, a,
+      ends ? ScanBlocks(c, {blocks_, ends_}, {.boxes = blocksPay_, .ends = true}, entryScan_, a,
                         from, last, tally)
-           : ScanBlocksWith<true, false>(c_, {blocks_, ends_}, entryScan_, a, from, last, tally);
+           : ScanBlocksWith<true, false>(c, {blocks_, ends_}, entryScan_, a, from, last, tally);
   blocksTested_ += tally.tested;
   blocksApart_ += tally.apart;
   if (blocksTested_ >= kBlockTestsBeforeVerdict && 4 * blocksApart_ < blocksTested_) {

@@ -17,11 +17,13 @@ enum class FilterScan {
              // the fastest of the scans above
 };
 
-// A copy of the table's columns with the bounding box of every entry beside them, from
+// The bounding box of every entry of a table, read beside the table's own columns, from
 // which the pass picks the pairs that it must classify: those whose boxes overlap or
 // touch, that share no endpoint, and that are not both horizontal or both vertical.
 // Every other pair classifies as Apart or SharedEnd without being cut. The pass
-// refreshes an entry here whenever a cut changes or appends it.
+// refreshes an entry here whenever a cut changes or appends it. The filter reads the
+// endpoints in the table that Load was given, which must outlive its use; a copy would
+// double the memory a run touches (each page first written costs a fault).
 //
 // Over the entries lies a second level: one box for each block of kBlock consecutive
 // entries, holding the boxes of all of them. An appended entry widens its block's box;
@@ -39,10 +41,10 @@ class PairFilter {
  public:
   static constexpr int kBlock = 16;
 
-  // Copies the table's entries 1 to count, their block boxes made afresh.
+  // Takes the table's entries 1 to count, their block boxes made afresh.
   void Load(const SegmentTable& table);
-  // Copies entries first to last from the table, and their blocks' boxes and common
-  // endpoints.
+  // Takes entries first to last of the table given to Load again, and their blocks'
+  // boxes and common endpoints.
   void Refresh(const SegmentTable& table, int first, int last);
 
   // The first entry j in from..last whose pair with entry i may be cut, or last + 1
@@ -68,13 +70,9 @@ class PairFilter {
 
   // Room for a whole last step of sixteen past entry 3000; the lanes above `last` are
   // masked off.
-  static constexpr int kColumnLength = SegmentTable::kCapacity + 1 + 16;
+  static constexpr int kColumnLength = SegmentTable::kColumnLength;
 
-  struct Columns {
-    alignas(64) float x1[kColumnLength];
-    alignas(64) float y1[kColumnLength];
-    alignas(64) float x2[kColumnLength];
-    alignas(64) float y2[kColumnLength];
+  struct EntryBoxes {
     alignas(64) float smallerX[kColumnLength];
     alignas(64) float largerX[kColumnLength];
     alignas(64) float smallerY[kColumnLength];
@@ -108,12 +106,13 @@ class PairFilter {
   bool EndsPay() const;
   void FindAllCommonEnds();
 
-  Columns c_ = {};
+  const SegmentTable* table_ = nullptr;
+  EntryBoxes boxes_ = {};
   BlockBoxes blocks_ = {};
   BlockEnds ends_ = {};
   int sharingBlocks_ = 0;  // blocks with a common endpoint
   bool endsKept_ = true;   // whether the common endpoints follow the entries
-  int loaded_ = 0;  // the highest entry copied since Load
+  int loaded_ = 0;  // the highest entry taken since Load
   // Constants until Load picks the entry scan, so that a filter at namespace scope is
   // initialised before the program starts, in zeroed memory, without a constructor that
   // would write all of its pages at every start.

@@ -15,13 +15,15 @@ struct Segment {
 
 // Four parallel columns, entries 1 to 3000 (index 0 is never used). Every entry above
 // count holds zeros for the whole run: an entry is written only after count has been
-// raised to include it.
+// raised to include it. Past entry 3000 each column has room for a whole step of
+// sixteen, which the pair filter's scans read and mask off.
 struct SegmentTable {
   static constexpr int kCapacity = 3000;
-  alignas(64) float x1[kCapacity + 1] = {};
-  alignas(64) float y1[kCapacity + 1] = {};
-  alignas(64) float x2[kCapacity + 1] = {};
-  alignas(64) float y2[kCapacity + 1] = {};
+  static constexpr int kColumnLength = kCapacity + 1 + 16;
+  alignas(64) float x1[kColumnLength] = {};
+  alignas(64) float y1[kColumnLength] = {};
+  alignas(64) float x2[kColumnLength] = {};
+  alignas(64) float y2[kColumnLength] = {};
   std::int16_t count = 0;
 
   Segment Entry(int i) const { return {x1[i], y1[i], x2[i], y2[i]}; }

@@ -8,7 +8,7 @@ namespace quelb {
 namespace {
 
 // The pairs worth classifying, picked over whole runs of j (kept out of the stack: it
-// copies every column). Constant-initialised: its pages are first written by the pass,
+// holds a box for every entry). Constant-initialised: its pages are first written by the pass,
 // and only as far as the table reaches.
 constinit PairFilter filter;
 
