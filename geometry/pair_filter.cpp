@@ -173,16 +173,17 @@ __attribute__((target("avx2"))) int ScanAvx2(const Columns& c, const Query& a, i
   return last + 1;
 }
 
-// Whether the processor and the operating system run AVX2 code. The C library has
+// Whether the processor and the operating system run AVX2 code, and POPCNT (which every
+// processor with AVX2 has; the block level counts blocks with it). The C library has
 // already asked the processor at start (it picks its own string functions by the
 // answer), so its record is read where it offers one; otherwise the compiler's
 // run-time check asks the processor itself.
 bool ProcessorRunsAvx2() {
 #ifdef CPU_FEATURE_ACTIVE
-  return CPU_FEATURE_ACTIVE(AVX2);
+  return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT);
 #else
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
 }
 #endif
@@ -291,40 +292,6 @@ __attribute__((target("avx2"))) unsigned SharingBlocksAvx2(const Query& a,
 }
 #endif
 
-unsigned SharingBlocks(FilterScan entryScan, const Query& a, const PairFilter::BlockEnds& ends,
-                       int first) {
-  switch (entryScan) {
-#ifdef QUELB_X86_SCANS
-    case FilterScan::Sse2:
-      return SharingBlocksSse2(a, ends, first);
-    case FilterScan::Avx2:
-      return SharingBlocksAvx2(a, ends, first);
-#endif
-    default:
-      return SharingBlocksPortable(a, ends, first);
-  }
-}
-
-// The blocks are tested as wide as the entries are scanned.
-unsigned TouchingBlocks(FilterScan entryScan, const Query& a, const PairFilter::BlockBoxes& blocks,
-                        int first, int n) {
-  unsigned mask;
-  switch (entryScan) {
-#ifdef QUELB_X86_SCANS
-    case FilterScan::Sse2:
-      mask = TouchingBlocksSse2(a, blocks, first);
-      break;
-    case FilterScan::Avx2:
-      mask = TouchingBlocksAvx2(a, blocks, first);
-      break;
-#endif
-    default:
-      mask = TouchingBlocksPortable(a, blocks, first);
-      break;
-  }
-  return n < 32 ? mask & ((1u << n) - 1) : mask;
-}
-
 // std::popcount without the processor's own instruction (not in the x86-64 baseline)
 // is a library call; these few steps are not.
 int CountOnes(unsigned mask) {
@@ -333,6 +300,56 @@ int CountOnes(unsigned mask) {
   mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
   return static_cast<int>((mask * 0x01010101u) >> 24);
 }
+
+// The tests of one width, for the block level: its entry scan, its block tests, and
+// how it counts the blocks left.
+struct PortableWidth {
+  static int Entries(const Columns& c, const Query& a, int from, int last) {
+    return ScanPortable(c, a, from, last);
+  }
+  static unsigned Touching(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
+    return TouchingBlocksPortable(a, blocks, first);
+  }
+  static unsigned Sharing(const Query& a, const PairFilter::BlockEnds& ends, int first) {
+    return SharingBlocksPortable(a, ends, first);
+  }
+  static int Ones(unsigned mask) { return CountOnes(mask); }
+};
+
+#ifdef QUELB_X86_SCANS
+struct Sse2Width {
+  static int Entries(const Columns& c, const Query& a, int from, int last) {
+    return ScanSse2(c, a, from, last);
+  }
+  static unsigned Touching(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
+    return TouchingBlocksSse2(a, blocks, first);
+  }
+  static unsigned Sharing(const Query& a, const PairFilter::BlockEnds& ends, int first) {
+    return SharingBlocksSse2(a, ends, first);
+  }
+  static int Ones(unsigned mask) { return CountOnes(mask); }
+};
+
+struct Avx2Width {
+  __attribute__((target("avx2"))) static int Entries(const Columns& c, const Query& a, int from,
+                                                     int last) {
+    return ScanAvx2(c, a, from, last);
+  }
+  __attribute__((target("avx2"))) static unsigned Touching(const Query& a,
+                                                           const PairFilter::BlockBoxes& blocks,
+                                                           int first) {
+    return TouchingBlocksAvx2(a, blocks, first);
+  }
+  __attribute__((target("avx2"))) static unsigned Sharing(const Query& a,
+                                                          const PairFilter::BlockEnds& ends,
+                                                          int first) {
+    return SharingBlocksAvx2(a, ends, first);
+  }
+  __attribute__((target("popcnt"))) static int Ones(unsigned mask) {
+    return int(_mm_popcnt_u32(mask));
+  }
+};
+#endif
 
 // Blocks apart from entry i's box, and blocks with a common endpoint that is also one of
 // entry i's, are passed over, 32 blocks tested at a time, and each run of the other
@@ -356,45 +373,94 @@ struct BlockLevelData {
   const PairFilter::BlockEnds& ends;
 };
 
-// One copy for each choice of tests, so that the box level alone runs without the
-// branches and the registers of the other test.
-template <bool kBoxes, bool kEnds>
-int ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan,
-                   const Query& a, int from, int last, BlockTally& tally) {
+// One copy for each width and each choice of tests, so that the box level alone runs
+// without the branches and the registers of the other test. Inlined into a function
+// compiled for its width (below), so that the width's tests are inlined into it in turn.
+template <class Width, bool kBoxes, bool kEnds>
+[[gnu::always_inline]] inline int ScanBlocksIn(const Columns& c, BlockLevelData blocks,
+                                               const Query& a, int from, int last,
+                                               BlockTally& tally) {
   constexpr int kBlock = PairFilter::kBlock;
   const int lastBlock = last / kBlock;
+  long tested = 0, apart = 0;
   int j = from;
+  int found = last + 1;
   for (int group = from / kBlock; group <= lastBlock; group += 32) {
     const int n = std::min(32, lastBlock - group + 1);
-    unsigned mask = n < 32 ? (1u << n) - 1 : ~0u;
+    const unsigned inRange = n < 32 ? (1u << n) - 1 : ~0u;
+    unsigned mask = inRange;
     int left = n;
     if constexpr (kBoxes) {
-      mask = TouchingBlocks(entryScan, a, blocks.boxes, group, n);
-      left = CountOnes(mask);
-      tally.tested += n;
-      tally.apart += n - left;
+      mask = Width::Touching(a, blocks.boxes, group) & inRange;
+      left = Width::Ones(mask);
+      tested += n;
+      apart += n - left;
     }
     if constexpr (kEnds) {
-      mask &= ~SharingBlocks(entryScan, a, blocks.ends, group);
-      left = CountOnes(mask);
+      mask &= ~Width::Sharing(a, blocks.ends, group);
+      left = Width::Ones(mask);
     }
-    if (2 * left >= n) return EntryScan(entryScan, c, a, j, last);
+    if (2 * left >= n) {
+      found = Width::Entries(c, a, j, last);
+      break;
+    }
     int block = group;
     while (mask != 0) {
-      const int apart = std::countr_zero(mask);
-      mask >>= apart;
-      block += apart;
+      const int skip = std::countr_zero(mask);
+      mask >>= skip;
+      block += skip;
       const int run = std::countr_one(mask);
       const int runFirst = std::max(j, block * kBlock);
       const int runLast = std::min((block + run) * kBlock - 1, last);
-      const int found = EntryScan(entryScan, c, a, runFirst, runLast);
-      if (found <= runLast) return found;
+      found = Width::Entries(c, a, runFirst, runLast);
+      if (found <= runLast) break;
+      found = last + 1;
       j = runLast + 1;
       block += run;
       mask = run < 32 ? mask >> run : 0;
     }
+    if (found <= last) break;
   }
-  return last + 1;
+  tally.tested += tested;
+  tally.apart += apart;
+  return found;
+}
+
+template <bool kBoxes, bool kEnds>
+int ScanBlocksPortable(const Columns& c, BlockLevelData blocks, const Query& a, int from,
+                       int last, BlockTally& tally) {
+  return ScanBlocksIn<PortableWidth, kBoxes, kEnds>(c, blocks, a, from, last, tally);
+}
+
+#ifdef QUELB_X86_SCANS
+template <bool kBoxes, bool kEnds>
+int ScanBlocksSse2(const Columns& c, BlockLevelData blocks, const Query& a, int from, int last,
+                   BlockTally& tally) {
+  return ScanBlocksIn<Sse2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);
+}
+
+template <bool kBoxes, bool kEnds>
+__attribute__((target("avx2,popcnt"))) int ScanBlocksAvx2(const Columns& c, BlockLevelData blocks,
+                                                          const Query& a, int from, int last,
+                                                          BlockTally& tally) {
+  return ScanBlocksIn<Avx2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);
+}
+#endif
+
+// The blocks are tested as wide as the entries are scanned.
+template <bool kBoxes, bool kEnds>
+int ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan, const Query& a,
+                   int from, int last, BlockTally& tally) {
+  switch (entryScan) {
+#ifdef QUELB_X86_SCANS
+    case FilterScan::Sse2:
+      return ScanBlocksSse2<kBoxes, kEnds>(c, blocks, a, from, last, tally);
+    case FilterScan::Avx2:
+      return ScanBlocksAvx2<kBoxes, kEnds>(c, blocks, a, from, last, tally);
+#endif
+    default:
+      return ScanBlocksPortable<kBoxes, kEnds>(c, blocks, a, from, last, tally);
+  }
 }
 
 // Out of line, so that the box level alone stays as compact as it was.
@@ -404,6 +470,53 @@ int ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan
   if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last, tally);
   if (!level.boxes) return ScanBlocksWith<false, true>(c, blocks, entryScan, a, from, last, tally);
   return ScanBlocksWith<true, true>(c, blocks, entryScan, a, from, last, tally);
+}
+
+// The box of entries lo..hi. Which of two equal values (+0 and -0) is kept changes no
+// comparison with the box.
+struct BlockBox {
+  float smallerX, largerX, smallerY, largerY;
+};
+
+BlockBox BoxOfEntries(const PairFilter::EntryBoxes& b, int lo, int hi) {
+  BlockBox box{b.smallerX[lo], b.largerX[lo], b.smallerY[lo], b.largerY[lo]};
+  for (int k = lo + 1; k <= hi; ++k) {
+    box.smallerX = std::min(box.smallerX, b.smallerX[k]);
+    box.largerX = std::max(box.largerX, b.largerX[k]);
+    box.smallerY = std::min(box.smallerY, b.smallerY[k]);
+    box.largerY = std::max(box.largerY, b.largerY[k]);
+  }
+  return box;
+}
+
+#ifdef QUELB_X86_SCANS
+float SmallestOf(__m128 v) {
+  v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_cvtss_f32(_mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+
+float LargestOf(__m128 v) {
+  v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+  return _mm_cvtss_f32(_mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+#endif
+
+// The box of the whole block whose first entry (or lane, for block 0) is first: four
+// lanes a step where SSE2 runs (it is in the x86-64 baseline).
+BlockBox BoxOfBlock(const PairFilter::EntryBoxes& b, int first) {
+#ifdef QUELB_X86_SCANS
+  __m128 smallerX = _mm_loadu_ps(b.smallerX + first), largerX = _mm_loadu_ps(b.largerX + first);
+  __m128 smallerY = _mm_loadu_ps(b.smallerY + first), largerY = _mm_loadu_ps(b.largerY + first);
+  for (int k = first + 4; k < first + PairFilter::kBlock; k += 4) {
+    smallerX = _mm_min_ps(smallerX, _mm_loadu_ps(b.smallerX + k));
+    largerX = _mm_max_ps(largerX, _mm_loadu_ps(b.largerX + k));
+    smallerY = _mm_min_ps(smallerY, _mm_loadu_ps(b.smallerY + k));
+    largerY = _mm_max_ps(largerY, _mm_loadu_ps(b.largerY + k));
+  }
+  return {SmallestOf(smallerX), LargestOf(largerX), SmallestOf(smallerY), LargestOf(largerY)};
+#else
+  return BoxOfEntries(b, first, first + PairFilter::kBlock - 1);
+#endif
 }
 
 }  // namespace
@@ -418,6 +531,8 @@ void PairFilter::Load(const SegmentTable& table) {
   std::fill(std::begin(blocks_.smallerY), std::end(blocks_.smallerY), kInfinity);
   std::fill(std::begin(blocks_.largerX), std::end(blocks_.largerX), -kInfinity);
   std::fill(std::begin(blocks_.largerY), std::end(blocks_.largerY), -kInfinity);
+  boxes_.smallerX[0] = boxes_.smallerY[0] = kInfinity;
+  boxes_.largerX[0] = boxes_.largerY[0] = -kInfinity;
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
   for (float* column : {ends_.x1, ends_.y1, ends_.x2, ends_.y2}) {
     std::fill(column, column + kBlockCount, kNone);
@@ -464,21 +579,17 @@ void PairFilter::WidenBlock(int k) {
 // than its entries now reach: the box is made to fit them again. A box kept as it was
 // would stay sound but touch more and more entries as the pieces of long segments are
 // cut shorter, until it skips nothing.
+// A block taken in whole is fitted over all of its lanes: block 0's lane 0, which no
+// entry uses, holds the empty box (from Load).
 void PairFilter::FitBlock(int block) {
   const int lo = std::max(1, block * kBlock);
   const int hi = std::min(loaded_, block * kBlock + kBlock - 1);
-  float smallerX = boxes_.smallerX[lo], largerX = boxes_.largerX[lo];
-  float smallerY = boxes_.smallerY[lo], largerY = boxes_.largerY[lo];
-  for (int k = lo + 1; k <= hi; ++k) {
-    smallerX = std::min(smallerX, boxes_.smallerX[k]);
-    largerX = std::max(largerX, boxes_.largerX[k]);
-    smallerY = std::min(smallerY, boxes_.smallerY[k]);
-    largerY = std::max(largerY, boxes_.largerY[k]);
-  }
-  blocks_.smallerX[block] = smallerX;
-  blocks_.largerX[block] = largerX;
-  blocks_.smallerY[block] = smallerY;
-  blocks_.largerY[block] = largerY;
+  const BlockBox box = hi == block * kBlock + kBlock - 1 ? BoxOfBlock(boxes_, block * kBlock)
+                                                          : BoxOfEntries(boxes_, lo, hi);
+  blocks_.smallerX[block] = box.smallerX;
+  blocks_.largerX[block] = box.largerX;
+  blocks_.smallerY[block] = box.smallerY;
+  blocks_.largerY[block] = box.largerY;
 }
 
 // Entry k, just copied, keeps of its block's common endpoints those it has. The first
