@@ -675,12 +675,17 @@ void PairFilter::StartSweep(int i) {
 }
 
 int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const {
+  return NextCandidate(i, from, last, scan, entryScan_);
+}
+
+int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan,
+                              FilterScan entryScan) const {
   const Columns c = ColumnsOf(*table_, boxes_);
   const Query a = QueryFor(c, i);
   if (scan != FilterScan::Blocks) return EntryScan(scan, c, a, from, last);
   BlockTally tally;
   const BlockLevel level{.boxes = true, .ends = endsKept_};
-  return ScanBlocks(c, {blocks_, ends_}, level, entryScan_, a, from, last, tally);
+  return ScanBlocks(c, {blocks_, ends_}, level, entryScan, a, from, last, tally);
 }
 
 // After this many block tests, a block level that found fewer than one block in four

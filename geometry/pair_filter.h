@@ -61,6 +61,9 @@ class PairFilter {
   // form gave them up), and tests the common endpoints where they are kept (always so,
   // unless the pass's form found them not to pay).
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
+  // The Blocks scan with the runs it leaves scanned, and its blocks tested, as wide as
+  // the given entry scan (the pass's form and the call above use the fastest; for tests).
+  int NextCandidate(int i, int from, int last, FilterScan scan, FilterScan entryScan) const;
 
   // The fastest scan this processor runs, and every scan it runs (for tests).
   static FilterScan Fastest();

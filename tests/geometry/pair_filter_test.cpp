@@ -78,8 +78,9 @@ std::vector<Segment> FanTable(std::mt19937& rng, int n) {
 }
 
 // Every scan gives the same candidate for every entry i, start and end of the run
-// (including runs that end inside a step or a block), and every entry it skips is a
-// pair that classifies as Apart or SharedEnd: one the pass need not classify.
+// (including runs that end inside a step or a block), the Blocks scan over each entry
+// scan (each has its own copy of the block level), and every entry it skips is a pair
+// that classifies as Apart or SharedEnd: one the pass need not classify.
 void ExpectScansAgree(const SegmentTable& table, const std::vector<FilterScan>& scans,
                       PairFilter& filter) {
   filter.Load(table);
@@ -92,6 +93,10 @@ void ExpectScansAgree(const SegmentTable& table, const std::vector<FilterScan>& 
         for (FilterScan scan : scans) {
           ASSERT_EQ(filter.NextCandidate(i, from, last, scan), found)
               << "scan " << int(scan) << " i " << i << " from " << from << " last " << last;
+          if (scan == FilterScan::Blocks) continue;
+          ASSERT_EQ(filter.NextCandidate(i, from, last, FilterScan::Blocks, scan), found)
+              << "blocks over scan " << int(scan) << " i " << i << " from " << from << " last "
+              << last;
         }
         if (from != i + 1) continue;
         for (int j = from; j < found; ++j) {
@@ -150,9 +155,14 @@ void ExpectBlocksAgreeThroughCuts(std::vector<Segment> (*generate)(std::mt19937&
     filter.Refresh(table, table.count, table.count);
     for (int i = 1; i < table.count; ++i) {
       for (int from = i + 1; from <= table.count; from += 5) {
-        ASSERT_EQ(filter.NextCandidate(i, from, table.count, FilterScan::Blocks),
-                  filter.NextCandidate(i, from, table.count, FilterScan::Portable))
-            << "step " << step << " i " << i << " from " << from;
+        const int found = filter.NextCandidate(i, from, table.count, FilterScan::Portable);
+        for (FilterScan entryScan : PairFilter::Available()) {
+          if (entryScan == FilterScan::Blocks) continue;
+          ASSERT_EQ(filter.NextCandidate(i, from, table.count, FilterScan::Blocks, entryScan),
+                    found)
+              << "step " << step << " i " << i << " from " << from << " over scan "
+              << int(entryScan);
+        }
       }
     }
   }
