@@ -440,7 +440,7 @@ int ScanBlocksSse2(const Columns& c, BlockLevelData blocks, const Query& a, int 
 }
 
 template <bool kBoxes, bool kEnds>
-__attribute__((target("avx2,popcnt"))) int ScanBlocksAvx2(const Columns& c, BlockLevelData blocks,
+__attribute__((target("avx2,popcnt"), flatten)) int ScanBlocksAvx2(const Columns& c, BlockLevelData blocks,
                                                           const Query& a, int from, int last,
                                                           BlockTally& tally) {
   return ScanBlocksIn<Avx2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);

@@ -109,21 +109,21 @@ class PairFilter {
   bool EndsPay() const;
   void FindAllCommonEnds();
 
+  // All zeros until Load sets them, so that a filter at namespace scope lies in the
+  // zeroed memory that the program starts with: no constructor writes its pages at
+  // start, and its image takes no room in the program file.
   const SegmentTable* table_ = nullptr;
   EntryBoxes boxes_ = {};
   BlockBoxes blocks_ = {};
   BlockEnds ends_ = {};
   int sharingBlocks_ = 0;  // blocks with a common endpoint
-  bool endsKept_ = true;   // whether the common endpoints follow the entries
+  bool endsKept_ = false;  // whether the common endpoints follow the entries
   int loaded_ = 0;  // the highest entry taken since Load
-  // Constants until Load picks the entry scan, so that a filter at namespace scope is
-  // initialised before the program starts, in zeroed memory, without a constructor that
-  // would write all of its pages at every start.
-  FilterScan scan_ = FilterScan::Blocks;
+  FilterScan scan_ = FilterScan::Portable;
   FilterScan entryScan_ = FilterScan::Portable;
   // Since Load: whether the block level still pays, and the blocks it has tested and
   // found apart.
-  bool blocksPay_ = true;
+  bool blocksPay_ = false;
   long blocksTested_ = 0;
   long blocksApart_ = 0;
 };
