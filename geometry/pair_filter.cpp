@@ -29,12 +29,12 @@ namespace {
 // it first; two horizontal or two vertical segments are always Apart. Neither is cut.
 // What the scans read of an entry: its endpoints in the table, its box in the filter.
 struct Columns {
-  const float *x1, *y1, *x2, *y2;
-  const float *smallerX, *largerX, *smallerY, *largerY;
+  const SegmentTable& t;
+  const PairFilter::EntryBoxes& b;
 };
 
 Columns ColumnsOf(const SegmentTable& t, const PairFilter::EntryBoxes& b) {
-  return {t.x1, t.y1, t.x2, t.y2, b.smallerX, b.largerX, b.smallerY, b.largerY};
+  return {t, b};
 }
 
 struct Query {
@@ -44,35 +44,33 @@ struct Query {
 };
 
 Query QueryFor(const Columns& c, int i) {
-  return {.x1 = c.x1[i],
-          .y1 = c.y1[i],
-          .x2 = c.x2[i],
-          .y2 = c.y2[i],
-          .smallerX = c.smallerX[i],
-          .largerX = c.largerX[i],
-          .smallerY = c.smallerY[i],
-          .largerY = c.largerY[i],
-          .horizontal = c.y1[i] == c.y2[i],
-          .vertical = c.x1[i] == c.x2[i]};
+  return {.x1 = c.t.x1[i],
+          .y1 = c.t.y1[i],
+          .x2 = c.t.x2[i],
+          .y2 = c.t.y2[i],
+          .smallerX = c.b.smallerX[i],
+          .largerX = c.b.largerX[i],
+          .smallerY = c.b.smallerY[i],
+          .largerY = c.b.largerY[i],
+          .horizontal = c.t.y1[i] == c.t.y2[i],
+          .vertical = c.t.x1[i] == c.t.x2[i]};
 }
 
 bool BoxesTouch(const Query& a, const Columns& c, int j) {
-  return a.largerX >= c.smallerX[j] && a.smallerX <= c.largerX[j] && a.largerY >= c.smallerY[j] &&
-         a.smallerY <= c.largerY[j];
+  return a.largerX >= c.b.smallerX[j] && a.smallerX <= c.b.largerX[j] && a.largerY >= c.b.smallerY[j] &&
+         a.smallerY <= c.b.largerY[j];
 }
 
-// Whether (x, y) is an endpoint of entry j (of the Columns or of the table): the one
-// test of a shared endpoint, for the entry scans and for the blocks' common endpoints
-// alike.
-template <class Ends>
-bool IsEndOf(const Ends& c, int j, float x, float y) {
+// Whether (x, y) is an endpoint of entry j: the one test of a shared endpoint, for the
+// entry scans and for the blocks' common endpoints alike.
+bool IsEndOf(const SegmentTable& c, int j, float x, float y) {
   return (x == c.x1[j] && y == c.y1[j]) || (x == c.x2[j] && y == c.y2[j]);
 }
 
 bool NeverCut(const Query& a, const Columns& c, int j) {
-  if (a.horizontal && c.y1[j] == c.y2[j]) return true;
-  if (a.vertical && c.x1[j] == c.x2[j]) return true;
-  return IsEndOf(c, j, a.x1, a.y1) || IsEndOf(c, j, a.x2, a.y2);
+  if (a.horizontal && c.t.y1[j] == c.t.y2[j]) return true;
+  if (a.vertical && c.t.x1[j] == c.t.x2[j]) return true;
+  return IsEndOf(c.t, j, a.x1, a.y1) || IsEndOf(c.t, j, a.x2, a.y2);
 }
 
 int ScanPortable(const Columns& c, const Query& a, int from, int last) {
@@ -90,28 +88,33 @@ unsigned InRange(unsigned mask, int j, int last) {
 }
 
 // Each scan tests the boxes of a whole step first; only a step with a touching box
-// pays for the endpoint comparisons.
-int ScanSse2(const Columns& c, const Query& a, int from, int last) {
+// pays for the endpoint comparisons. Bit k: the pair of entry i with entry j + k may be
+// cut, for the four entries from j.
+unsigned Cuttable4(const Columns& c, const Query& a, int j) {
   const __m128 smallerX = _mm_set1_ps(a.smallerX), largerX = _mm_set1_ps(a.largerX);
   const __m128 smallerY = _mm_set1_ps(a.smallerY), largerY = _mm_set1_ps(a.largerY);
+  const __m128 x = _mm_and_ps(_mm_cmpge_ps(largerX, _mm_loadu_ps(&c.b.smallerX[j])),
+                              _mm_cmple_ps(smallerX, _mm_loadu_ps(&c.b.largerX[j])));
+  const __m128 y = _mm_and_ps(_mm_cmpge_ps(largerY, _mm_loadu_ps(&c.b.smallerY[j])),
+                              _mm_cmple_ps(smallerY, _mm_loadu_ps(&c.b.largerY[j])));
+  const __m128 touch = _mm_and_ps(x, y);
+  if (_mm_movemask_ps(touch) == 0) return 0;
+  const __m128 bx1 = _mm_loadu_ps(&c.t.x1[j]), by1 = _mm_loadu_ps(&c.t.y1[j]);
+  const __m128 bx2 = _mm_loadu_ps(&c.t.x2[j]), by2 = _mm_loadu_ps(&c.t.y2[j]);
+  const auto isEnd = [&](float px, float py) {
+    const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
+    return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, bx1), _mm_cmpeq_ps(y, by1)),
+                     _mm_and_ps(_mm_cmpeq_ps(x, bx2), _mm_cmpeq_ps(y, by2)));
+  };
+  __m128 never = _mm_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2));
+  if (a.horizontal) never = _mm_or_ps(never, _mm_cmpeq_ps(by1, by2));
+  if (a.vertical) never = _mm_or_ps(never, _mm_cmpeq_ps(bx1, bx2));
+  return unsigned(_mm_movemask_ps(_mm_andnot_ps(never, touch)));
+}
+
+int ScanSse2(const Columns& c, const Query& a, int from, int last) {
   for (int j = from; j <= last; j += 4) {
-    const __m128 x = _mm_and_ps(_mm_cmpge_ps(largerX, _mm_loadu_ps(&c.smallerX[j])),
-                                _mm_cmple_ps(smallerX, _mm_loadu_ps(&c.largerX[j])));
-    const __m128 y = _mm_and_ps(_mm_cmpge_ps(largerY, _mm_loadu_ps(&c.smallerY[j])),
-                                _mm_cmple_ps(smallerY, _mm_loadu_ps(&c.largerY[j])));
-    const __m128 touch = _mm_and_ps(x, y);
-    if (_mm_movemask_ps(touch) == 0) continue;
-    const __m128 bx1 = _mm_loadu_ps(&c.x1[j]), by1 = _mm_loadu_ps(&c.y1[j]);
-    const __m128 bx2 = _mm_loadu_ps(&c.x2[j]), by2 = _mm_loadu_ps(&c.y2[j]);
-    const auto isEnd = [&](float px, float py) {
-      const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
-      return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, bx1), _mm_cmpeq_ps(y, by1)),
-                       _mm_and_ps(_mm_cmpeq_ps(x, bx2), _mm_cmpeq_ps(y, by2)));
-    };
-    __m128 never = _mm_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2));
-    if (a.horizontal) never = _mm_or_ps(never, _mm_cmpeq_ps(by1, by2));
-    if (a.vertical) never = _mm_or_ps(never, _mm_cmpeq_ps(bx1, bx2));
-    const unsigned mask = InRange(unsigned(_mm_movemask_ps(_mm_andnot_ps(never, touch))), j, last);
+    const unsigned mask = InRange(Cuttable4(c, a, j), j, last);
     if (mask != 0) return j + std::countr_zero(mask);
   }
   return last + 1;
@@ -123,8 +126,8 @@ struct Avx2Query {
   __m256 smallerX, largerX, smallerY, largerY;
 };
 
-// Boxes j to j + 7 of the entries' Columns or of the BlockBoxes, which name their box
-// columns alike.
+// Boxes j to j + 7 of the EntryBoxes or of the BlockBoxes, which name their columns
+// alike.
 template <class Boxes>
 __attribute__((target("avx2"))) __m256 Touch8(const Boxes& c, const Avx2Query& q, int j) {
   const __m256 x =
@@ -148,8 +151,8 @@ __attribute__((target("avx2"))) __m256 IsEnd8(__m256 bx1, __m256 by1, __m256 bx2
 __attribute__((target("avx2"))) unsigned Cuttable8(const Columns& c, const Query& a,
                                                    int j, __m256 touch) {
   if (_mm256_testz_ps(touch, touch)) return 0;
-  const __m256 bx1 = _mm256_loadu_ps(&c.x1[j]), by1 = _mm256_loadu_ps(&c.y1[j]);
-  const __m256 bx2 = _mm256_loadu_ps(&c.x2[j]), by2 = _mm256_loadu_ps(&c.y2[j]);
+  const __m256 bx1 = _mm256_loadu_ps(&c.t.x1[j]), by1 = _mm256_loadu_ps(&c.t.y1[j]);
+  const __m256 bx2 = _mm256_loadu_ps(&c.t.x2[j]), by2 = _mm256_loadu_ps(&c.t.y2[j]);
   __m256 never =
       _mm256_or_ps(IsEnd8(bx1, by1, bx2, by2, a.x1, a.y1), IsEnd8(bx1, by1, bx2, by2, a.x2, a.y2));
   if (a.horizontal) never = _mm256_or_ps(never, _mm256_cmp_ps(by1, by2, _CMP_EQ_OQ));
@@ -157,17 +160,26 @@ __attribute__((target("avx2"))) unsigned Cuttable8(const Columns& c, const Query
   return unsigned(_mm256_movemask_ps(_mm256_andnot_ps(never, touch)));
 }
 
+// Bit k: the pair of entry i with entry j + k may be cut, for the sixteen entries from j.
+__attribute__((target("avx2"))) unsigned Cuttable16(const Columns& c, const Avx2Query& q,
+                                                    const Query& a, int j) {
+  const __m256 low = Touch8(c.b, q, j);
+  const __m256 high = Touch8(c.b, q, j + 8);
+  const __m256 any = _mm256_or_ps(low, high);
+  if (_mm256_testz_ps(any, any)) return 0;
+  return Cuttable8(c, a, j, low) | Cuttable8(c, a, j + 8, high) << 8;
+}
+
+__attribute__((target("avx2"))) Avx2Query Avx2QueryFor(const Query& a) {
+  return {_mm256_set1_ps(a.smallerX), _mm256_set1_ps(a.largerX), _mm256_set1_ps(a.smallerY),
+          _mm256_set1_ps(a.largerY)};
+}
+
 __attribute__((target("avx2"))) int ScanAvx2(const Columns& c, const Query& a, int from,
                                              int last) {
-  const Avx2Query q{_mm256_set1_ps(a.smallerX), _mm256_set1_ps(a.largerX),
-                    _mm256_set1_ps(a.smallerY), _mm256_set1_ps(a.largerY)};
+  const Avx2Query q = Avx2QueryFor(a);
   for (int j = from; j <= last; j += 16) {
-    const __m256 low = Touch8(c, q, j);
-    const __m256 high = Touch8(c, q, j + 8);
-    const __m256 any = _mm256_or_ps(low, high);
-    if (_mm256_testz_ps(any, any)) continue;
-    const unsigned mask =
-        InRange(Cuttable8(c, a, j, low) | Cuttable8(c, a, j + 8, high) << 8, j, last);
+    const unsigned mask = InRange(Cuttable16(c, q, a, j), j, last);
     if (mask != 0) return j + __builtin_ctz(mask);
   }
   return last + 1;
@@ -301,11 +313,19 @@ int CountOnes(unsigned mask) {
   return static_cast<int>((mask * 0x01010101u) >> 24);
 }
 
-// The tests of one width, for the block level: its entry scan, its block tests, and
-// how it counts the blocks left.
+// The tests of one width, for the block level: its entry scan, its test of the sixteen
+// entries of one block (bit k: entry first + k may be cut; the caller drops the bits
+// outside its run), its block tests, and how it counts the blocks left.
 struct PortableWidth {
   static int Entries(const Columns& c, const Query& a, int from, int last) {
     return ScanPortable(c, a, from, last);
+  }
+  static unsigned Block(const Columns& c, const Query& a, int first) {
+    unsigned mask = 0;
+    for (int k = 0; k < PairFilter::kBlock; ++k) {
+      mask |= unsigned{BoxesTouch(a, c, first + k) && !NeverCut(a, c, first + k)} << k;
+    }
+    return mask;
   }
   static unsigned Touching(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
     return TouchingBlocksPortable(a, blocks, first);
@@ -321,6 +341,10 @@ struct Sse2Width {
   static int Entries(const Columns& c, const Query& a, int from, int last) {
     return ScanSse2(c, a, from, last);
   }
+  static unsigned Block(const Columns& c, const Query& a, int first) {
+    return Cuttable4(c, a, first) | Cuttable4(c, a, first + 4) << 4 |
+           Cuttable4(c, a, first + 8) << 8 | Cuttable4(c, a, first + 12) << 12;
+  }
   static unsigned Touching(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
     return TouchingBlocksSse2(a, blocks, first);
   }
@@ -334,6 +358,10 @@ struct Avx2Width {
   __attribute__((target("avx2"))) static int Entries(const Columns& c, const Query& a, int from,
                                                      int last) {
     return ScanAvx2(c, a, from, last);
+  }
+  __attribute__((target("avx2"))) static unsigned Block(const Columns& c, const Query& a,
+                                                        int first) {
+    return Cuttable16(c, Avx2QueryFor(a), a, first);
   }
   __attribute__((target("avx2"))) static unsigned Touching(const Query& a,
                                                            const PairFilter::BlockBoxes& blocks,
@@ -352,8 +380,8 @@ struct Avx2Width {
 #endif
 
 // Blocks apart from entry i's box, and blocks with a common endpoint that is also one of
-// entry i's, are passed over, 32 blocks tested at a time, and each run of the other
-// blocks is scanned entry by entry. Where most blocks are left (segments spread over
+// entry i's, are passed over, 32 blocks tested at a time, and each of the other blocks
+// is tested entry by entry. Where most blocks are left (segments spread over
 // the whole drawing) the block tests would only add to the entry scan's work: a group
 // in which half of the blocks or more are left sends the rest of the run to the entry
 // scan at once. Either test may be left out (boxes no longer kept, too few blocks with
@@ -383,9 +411,10 @@ template <class Width, bool kBoxes, bool kEnds>
   constexpr int kBlock = PairFilter::kBlock;
   const int lastBlock = last / kBlock;
   long tested = 0, apart = 0;
-  int j = from;
   int found = last + 1;
   for (int group = from / kBlock; group <= lastBlock; group += 32) {
+    // The groups before held no candidate.
+    const int j = std::max(from, group * kBlock);
     const int n = std::min(32, lastBlock - group + 1);
     const unsigned inRange = n < 32 ? (1u << n) - 1 : ~0u;
     unsigned mask = inRange;
@@ -404,20 +433,17 @@ template <class Width, bool kBoxes, bool kEnds>
       found = Width::Entries(c, a, j, last);
       break;
     }
-    int block = group;
-    while (mask != 0) {
-      const int skip = std::countr_zero(mask);
-      mask >>= skip;
-      block += skip;
-      const int run = std::countr_one(mask);
-      const int runFirst = std::max(j, block * kBlock);
-      const int runLast = std::min((block + run) * kBlock - 1, last);
-      found = Width::Entries(c, a, runFirst, runLast);
-      if (found <= runLast) break;
-      found = last + 1;
-      j = runLast + 1;
-      block += run;
-      mask = run < 32 ? mask >> run : 0;
+    // Bit k of a block's test stands for entry block * kBlock + k; those below j and
+    // above last are dropped.
+    for (; mask != 0; mask &= mask - 1) {
+      const int first = (group + std::countr_zero(mask)) * kBlock;
+      unsigned lanes = Width::Block(c, a, first);
+      if (first < j) lanes &= ~0u << (j - first);
+      if (last - first < kBlock - 1) lanes &= (1u << (last - first + 1)) - 1;
+      if (lanes != 0) {
+        found = first + std::countr_zero(lanes);
+        break;
+      }
     }
     if (found <= last) break;
   }
