@@ -57,8 +57,8 @@ Query QueryFor(const Columns& c, int i) {
 }
 
 bool BoxesTouch(const Query& a, const Columns& c, int j) {
-  return a.largerX >= c.b.smallerX[j] && a.smallerX <= c.b.largerX[j] && a.largerY >= c.b.smallerY[j] &&
-         a.smallerY <= c.b.largerY[j];
+  return a.largerX >= c.b.smallerX[j] && a.smallerX <= c.b.largerX[j] &&
+         a.largerY >= c.b.smallerY[j] && a.smallerY <= c.b.largerY[j];
 }
 
 // Whether (x, y) is an endpoint of entry j: the one test of a shared endpoint, for the
@@ -148,8 +148,8 @@ __attribute__((target("avx2"))) __m256 IsEnd8(__m256 bx1, __m256 by1, __m256 bx2
 }
 
 // The lanes of touch whose pair may be cut, as a mask of eight bits.
-__attribute__((target("avx2"))) unsigned Cuttable8(const Columns& c, const Query& a,
-                                                   int j, __m256 touch) {
+__attribute__((target("avx2"))) unsigned Cuttable8(const Columns& c, const Query& a, int j,
+                                                   __m256 touch) {
   if (_mm256_testz_ps(touch, touch)) return 0;
   const __m256 bx1 = _mm256_loadu_ps(&c.t.x1[j]), by1 = _mm256_loadu_ps(&c.t.y1[j]);
   const __m256 bx2 = _mm256_loadu_ps(&c.t.x2[j]), by2 = _mm256_loadu_ps(&c.t.y2[j]);
@@ -175,8 +175,7 @@ __attribute__((target("avx2"))) Avx2Query Avx2QueryFor(const Query& a) {
           _mm256_set1_ps(a.largerY)};
 }
 
-__attribute__((target("avx2"))) int ScanAvx2(const Columns& c, const Query& a, int from,
-                                             int last) {
+__attribute__((target("avx2"))) int ScanAvx2(const Columns& c, const Query& a, int from, int last) {
   const Avx2Query q = Avx2QueryFor(a);
   for (int j = from; j <= last; j += 16) {
     const unsigned mask = InRange(Cuttable16(c, q, a, j), j, last);
@@ -453,8 +452,8 @@ template <class Width, bool kBoxes, bool kEnds>
 }
 
 template <bool kBoxes, bool kEnds>
-int ScanBlocksPortable(const Columns& c, BlockLevelData blocks, const Query& a, int from,
-                       int last, BlockTally& tally) {
+int ScanBlocksPortable(const Columns& c, BlockLevelData blocks, const Query& a, int from, int last,
+                       BlockTally& tally) {
   return ScanBlocksIn<PortableWidth, kBoxes, kEnds>(c, blocks, a, from, last, tally);
 }
 
@@ -465,10 +464,12 @@ int ScanBlocksSse2(const Columns& c, BlockLevelData blocks, const Query& a, int 
   return ScanBlocksIn<Sse2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);
 }
 
+// Flattened: the block test of sixteen entries is inlined too.
 template <bool kBoxes, bool kEnds>
-__attribute__((target("avx2,popcnt"), flatten)) int ScanBlocksAvx2(const Columns& c, BlockLevelData blocks,
-                                                          const Query& a, int from, int last,
-                                                          BlockTally& tally) {
+__attribute__((target("avx2,popcnt"), flatten)) int ScanBlocksAvx2(const Columns& c,
+                                                                   BlockLevelData blocks,
+                                                                   const Query& a, int from,
+                                                                   int last, BlockTally& tally) {
   return ScanBlocksIn<Avx2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);
 }
 #endif
@@ -490,9 +491,9 @@ int ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan
 }
 
 // Out of line, so that the box level alone stays as compact as it was.
-[[gnu::noinline]] int ScanBlocks(const Columns& c, BlockLevelData blocks,
-                                 BlockLevel level, FilterScan entryScan, const Query& a,
-                                 int from, int last, BlockTally& tally) {
+[[gnu::noinline]] int ScanBlocks(const Columns& c, BlockLevelData blocks, BlockLevel level,
+                                 FilterScan entryScan, const Query& a, int from, int last,
+                                 BlockTally& tally) {
   if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last, tally);
   if (!level.boxes) return ScanBlocksWith<false, true>(c, blocks, entryScan, a, from, last, tally);
   return ScanBlocksWith<true, true>(c, blocks, entryScan, a, from, last, tally);
@@ -611,7 +612,7 @@ void PairFilter::FitBlock(int block) {
   const int lo = std::max(1, block * kBlock);
   const int hi = std::min(loaded_, block * kBlock + kBlock - 1);
   const BlockBox box = hi == block * kBlock + kBlock - 1 ? BoxOfBlock(boxes_, block * kBlock)
-                                                          : BoxOfEntries(boxes_, lo, hi);
+                                                         : BoxOfEntries(boxes_, lo, hi);
   blocks_.smallerX[block] = box.smallerX;
   blocks_.largerX[block] = box.largerX;
   blocks_.smallerY[block] = box.smallerY;

@@ -23,7 +23,7 @@ enum class FilterScan {
 // Every other pair classifies as Apart or SharedEnd without being cut. The pass
 // refreshes an entry here whenever a cut changes or appends it. The filter reads the
 // endpoints in the table that Load was given, which must outlive its use; a copy would
-// double the memory a run touches (each page first written costs a fault).
+// add 48 KB to the memory a run touches (each page first written costs a fault).
 //
 // Over the entries lies a second level: one box for each block of kBlock consecutive
 // entries, holding the boxes of all of them. An appended entry widens its block's box;
@@ -34,9 +34,10 @@ enum class FilterScan {
 // entry of the block, by the same float equality with which the entry scan finds a
 // shared endpoint. Float equality is an equivalence on the values other than NaN (+0
 // and -0 are one class), and NaN equals nothing; so an endpoint of entry i equal to a
-// block's common endpoint is, pair by pair, a shared endpoint of every entry of the block, and the Blocks scan passes over it too (lines through one point,
-// once they are cut there). A changed or appended entry drops the common endpoints it
-// does not have; a changed one that has none of them looks for new ones among its own.
+// block's common endpoint is, pair by pair, a shared endpoint of every entry of the
+// block, and the Blocks scan passes over it too (lines through one point, once they are
+// cut there). A changed or appended entry drops the common endpoints it does not have;
+// a changed one that has none of them looks for new ones among its own.
 class PairFilter {
  public:
   static constexpr int kBlock = 16;
@@ -61,8 +62,9 @@ class PairFilter {
   // form gave them up), and tests the common endpoints where they are kept (always so,
   // unless the pass's form found them not to pay).
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
-  // The Blocks scan with the runs it leaves scanned, and its blocks tested, as wide as
-  // the given entry scan (the pass's form and the call above use the fastest; for tests).
+  // The Blocks scan with its blocks, and the entries of the blocks it keeps, tested as
+  // wide as the given entry scan (the pass's form and the call above use the fastest;
+  // for tests).
   int NextCandidate(int i, int from, int last, FilterScan scan, FilterScan entryScan) const;
 
   // The fastest scan this processor runs, and every scan it runs (for tests).
@@ -118,7 +120,7 @@ class PairFilter {
   BlockEnds ends_ = {};
   int sharingBlocks_ = 0;  // blocks with a common endpoint
   bool endsKept_ = false;  // whether the common endpoints follow the entries
-  int loaded_ = 0;  // the highest entry taken since Load
+  int loaded_ = 0;         // the highest entry taken since Load
   FilterScan scan_ = FilterScan::Portable;
   FilterScan entryScan_ = FilterScan::Portable;
   // Since Load: whether the block level still pays, and the blocks it has tested and

@@ -8,8 +8,8 @@ namespace quelb {
 namespace {
 
 // The pairs worth classifying, picked over whole runs of j (kept out of the stack: it
-// holds a box for every entry). Constant-initialised: its pages are first written by the pass,
-// and only as far as the table reaches.
+// holds a box for every entry). Constant-initialised: its pages are first written by
+// the pass, and only as far as the table reaches.
 constinit PairFilter filter;
 
 }  // namespace
