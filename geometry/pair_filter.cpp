@@ -384,10 +384,13 @@ struct Avx2Width {
 // the whole drawing) the block tests would only add to the entry scan's work: a group
 // in which half of the blocks or more are left sends the rest of the run to the entry
 // scan at once. Either test may be left out (boxes no longer kept, too few blocks with
-// a common endpoint); the tally counts the box tests only.
-struct BlockTally {
-  long tested = 0;
-  long apart = 0;
+// a common endpoint); the tally counts the box tests only, and comes back with the
+// candidate in registers (through memory, the caller's first read of it would wait for
+// the scan's stores to retire).
+struct BlockScan {
+  int found;
+  int tested;
+  int apart;
 };
 
 struct BlockLevel {
@@ -404,12 +407,11 @@ struct BlockLevelData {
 // without the branches and the registers of the other test. Inlined into a function
 // compiled for its width (below), so that the width's tests are inlined into it in turn.
 template <class Width, bool kBoxes, bool kEnds>
-[[gnu::always_inline]] inline int ScanBlocksIn(const Columns& c, BlockLevelData blocks,
-                                               const Query& a, int from, int last,
-                                               BlockTally& tally) {
+[[gnu::always_inline]] inline BlockScan ScanBlocksIn(const Columns& c, BlockLevelData blocks,
+                                                     const Query& a, int from, int last) {
   constexpr int kBlock = PairFilter::kBlock;
   const int lastBlock = last / kBlock;
-  long tested = 0, apart = 0;
+  int tested = 0, apart = 0;
   int found = last + 1;
   for (int group = from / kBlock; group <= lastBlock; group += 32) {
     // The groups before held no candidate.
@@ -446,57 +448,54 @@ template <class Width, bool kBoxes, bool kEnds>
     }
     if (found <= last) break;
   }
-  tally.tested += tested;
-  tally.apart += apart;
-  return found;
+  return {found, tested, apart};
 }
 
 template <bool kBoxes, bool kEnds>
-int ScanBlocksPortable(const Columns& c, BlockLevelData blocks, const Query& a, int from, int last,
-                       BlockTally& tally) {
-  return ScanBlocksIn<PortableWidth, kBoxes, kEnds>(c, blocks, a, from, last, tally);
+BlockScan ScanBlocksPortable(const Columns& c, BlockLevelData blocks, const Query& a, int from,
+                             int last) {
+  return ScanBlocksIn<PortableWidth, kBoxes, kEnds>(c, blocks, a, from, last);
 }
 
 #ifdef QUELB_X86_SCANS
 template <bool kBoxes, bool kEnds>
-int ScanBlocksSse2(const Columns& c, BlockLevelData blocks, const Query& a, int from, int last,
-                   BlockTally& tally) {
-  return ScanBlocksIn<Sse2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);
+BlockScan ScanBlocksSse2(const Columns& c, BlockLevelData blocks, const Query& a, int from,
+                         int last) {
+  return ScanBlocksIn<Sse2Width, kBoxes, kEnds>(c, blocks, a, from, last);
 }
 
 // Flattened: the block test of sixteen entries is inlined too.
 template <bool kBoxes, bool kEnds>
-__attribute__((target("avx2,popcnt"), flatten)) int ScanBlocksAvx2(const Columns& c,
-                                                                   BlockLevelData blocks,
-                                                                   const Query& a, int from,
-                                                                   int last, BlockTally& tally) {
-  return ScanBlocksIn<Avx2Width, kBoxes, kEnds>(c, blocks, a, from, last, tally);
+__attribute__((target("avx2,popcnt"), flatten)) BlockScan ScanBlocksAvx2(const Columns& c,
+                                                                         BlockLevelData blocks,
+                                                                         const Query& a, int from,
+                                                                         int last) {
+  return ScanBlocksIn<Avx2Width, kBoxes, kEnds>(c, blocks, a, from, last);
 }
 #endif
 
 // The blocks are tested as wide as the entries are scanned.
 template <bool kBoxes, bool kEnds>
-int ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan, const Query& a,
-                   int from, int last, BlockTally& tally) {
+BlockScan ScanBlocksWith(const Columns& c, BlockLevelData blocks, FilterScan entryScan,
+                         const Query& a, int from, int last) {
   switch (entryScan) {
 #ifdef QUELB_X86_SCANS
     case FilterScan::Sse2:
-      return ScanBlocksSse2<kBoxes, kEnds>(c, blocks, a, from, last, tally);
+      return ScanBlocksSse2<kBoxes, kEnds>(c, blocks, a, from, last);
     case FilterScan::Avx2:
-      return ScanBlocksAvx2<kBoxes, kEnds>(c, blocks, a, from, last, tally);
+      return ScanBlocksAvx2<kBoxes, kEnds>(c, blocks, a, from, last);
 #endif
     default:
-      return ScanBlocksPortable<kBoxes, kEnds>(c, blocks, a, from, last, tally);
+      return ScanBlocksPortable<kBoxes, kEnds>(c, blocks, a, from, last);
   }
 }
 
 // Out of line, so that the box level alone stays as compact as it was.
-[[gnu::noinline]] int ScanBlocks(const Columns& c, BlockLevelData blocks, BlockLevel level,
-                                 FilterScan entryScan, const Query& a, int from, int last,
-                                 BlockTally& tally) {
-  if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last, tally);
-  if (!level.boxes) return ScanBlocksWith<false, true>(c, blocks, entryScan, a, from, last, tally);
-  return ScanBlocksWith<true, true>(c, blocks, entryScan, a, from, last, tally);
+[[gnu::noinline]] BlockScan ScanBlocks(const Columns& c, BlockLevelData blocks, BlockLevel level,
+                                       FilterScan entryScan, const Query& a, int from, int last) {
+  if (!level.ends) return ScanBlocksWith<true, false>(c, blocks, entryScan, a, from, last);
+  if (!level.boxes) return ScanBlocksWith<false, true>(c, blocks, entryScan, a, from, last);
+  return ScanBlocksWith<true, true>(c, blocks, entryScan, a, from, last);
 }
 
 // The box of entries lo..hi. Which of two equal values (+0 and -0) is kept changes no
@@ -710,9 +709,8 @@ int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan,
   const Columns c = ColumnsOf(*table_, boxes_);
   const Query a = QueryFor(c, i);
   if (scan != FilterScan::Blocks) return EntryScan(scan, c, a, from, last);
-  BlockTally tally;
   const BlockLevel level{.boxes = true, .ends = endsKept_};
-  return ScanBlocks(c, {blocks_, ends_}, level, entryScan, a, from, last, tally);
+  return ScanBlocks(c, {blocks_, ends_}, level, entryScan, a, from, last).found;
 }
 
 // After this many block tests, a block level that found fewer than one block in four
@@ -726,17 +724,16 @@ int PairFilter::NextCandidate(int i, int from, int last) {
   const Query a = QueryFor(c, i);
   const bool ends = endsKept_ && EndsPay();
   if (!blocksPay_ && !ends) return EntryScan(entryScan_, c, a, from, last);
-  BlockTally tally;
-  const int found =
+  const BlockScan scan =
       ends ? ScanBlocks(c, {blocks_, ends_}, {.boxes = blocksPay_, .ends = true}, entryScan_, a,
-                        from, last, tally)
-           : ScanBlocksWith<true, false>(c, {blocks_, ends_}, entryScan_, a, from, last, tally);
-  blocksTested_ += tally.tested;
-  blocksApart_ += tally.apart;
+                        from, last)
+           : ScanBlocksWith<true, false>(c, {blocks_, ends_}, entryScan_, a, from, last);
+  blocksTested_ += scan.tested;
+  blocksApart_ += scan.apart;
   if (blocksTested_ >= kBlockTestsBeforeVerdict && 4 * blocksApart_ < blocksTested_) {
     blocksPay_ = false;
   }
-  return found;
+  return scan.found;
 }
 
 FilterScan PairFilter::Fastest() {
