@@ -314,7 +314,7 @@ int CountOnes(unsigned mask) {
 
 // The tests of one width, for the block level: its entry scan, its test of the sixteen
 // entries of one block (bit k: entry first + k may be cut; the caller drops the bits
-// outside its run), its block tests, and how it counts the blocks left.
+// of entries outside from..last), its block tests, and how it counts the blocks left.
 struct PortableWidth {
   static int Entries(const Columns& c, const Query& a, int from, int last) {
     return ScanPortable(c, a, from, last);
@@ -385,8 +385,7 @@ struct Avx2Width {
 // in which half of the blocks or more are left sends the rest of the run to the entry
 // scan at once. Either test may be left out (boxes no longer kept, too few blocks with
 // a common endpoint); the tally counts the box tests only, and comes back with the
-// candidate in registers (through memory, the caller's first read of it would wait for
-// the scan's stores to retire).
+// candidate.
 struct BlockScan {
   int found;
   int tested;
