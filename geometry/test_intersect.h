@@ -38,21 +38,22 @@ LineDifferences<Real> DifferencesOf(const Segment& line) {
   return {Real::DifferenceOfSingles(line.x1, line.x2), Real::DifferenceOfSingles(line.y1, line.y2)};
 }
 template <typename Real>
-Real SideValue(const Segment& line, const LineDifferences<Real>& d, float px, float py) {
-  const Real across = d.x * Real::DifferenceOfSingles(py, line.y1);
-  const Real along = d.y * Real::DifferenceOfSingles(line.x1, px);
-  return across + along;
+Order SideOf(const Segment& line, const LineDifferences<Real>& d, float px, float py) {
+  return SignOfSumOfScaledDifferences(d.x, py, line.y1, d.y, line.x1, px);
 }
 
 // Both endpoints of `other` strictly on one side of the line through `line`: the
 // product of the two side values is greater than zero. A product of 0 (an endpoint on
-// the line) does not separate them.
+// the line) does not separate them. The signs decide it without the product: the
+// differences of finite singles lie below 2^129 and are multiples of 2^-149, so a
+// non-zero side value lies between 2^-298 and 2^260, and the product of two can
+// neither overflow nor come out zero.
 template <typename Real>
 bool StrictlyOnOneSide(const Segment& line, const Segment& other) {
   const LineDifferences<Real> d = DifferencesOf<Real>(line);
-  const Real product =
-      SideValue<Real>(line, d, other.x1, other.y1) * SideValue<Real>(line, d, other.x2, other.y2);
-  return CompareReals(product, Real::FromDouble(0.0)) == Order::Greater;
+  const Order first = SideOf<Real>(line, d, other.x1, other.y1);
+  const Order second = SideOf<Real>(line, d, other.x2, other.y2);
+  return first != Order::Equal && first == second;
 }
 
 }  // namespace intersect_test

@@ -82,6 +82,10 @@ struct SoftwareBackend {
   static Order Compare(Value a, Value b) { return AsOrder(soft::Compare(a, b)); }
   static Order CompareSingles(float a, float b) { return AsOrder(soft::CompareSingles(a, b)); }
   static Value DifferenceOfSingles(float a, float b) { return soft::DifferenceOfSingles(a, b); }
+  static Order SignOfSumOfScaledDifferences(Value a, float b1, float b2, Value c, float d1,
+                                            float d2) {
+    return AsOrder(soft::SignOfSumOfScaledDifferences(a, b1, b2, c, d1, d2));
+  }
   static std::int16_t RoundToInteger(Value x) { return soft::RoundToInteger(x); }
 
  private:
@@ -218,6 +222,12 @@ struct HardwareBackend {
   }
   static Order CompareSingles(float a, float b) { return Compare(a, b); }
   static Value DifferenceOfSingles(float a, float b) { return Subtract(a, b); }
+  static Order SignOfSumOfScaledDifferences(Value a, float b1, float b2, Value c, float d1,
+                                            float d2) {
+    const Value p = Multiply(a, DifferenceOfSingles(b1, b2));
+    const Value q = Multiply(c, DifferenceOfSingles(d1, d2));
+    return Compare(Add(p, q), 0);
+  }
   static std::int16_t RoundToInteger(Value x) {
     // Beyond 2^16 in magnitude (or not a number) nothing can round into range.
     if (!(x > -65536.0L && x < 65536.0L)) RaiseRunTimeError(Error::Overflow);
@@ -257,6 +267,15 @@ using HardwareExtended = BasicExtended<HardwareBackend>;
 template <typename Backend>
 Order CompareReals(BasicExtended<Backend> a, BasicExtended<Backend> b) {
   return Backend::Compare(a.Native(), b.Native());
+}
+
+// CompareReals(a * (b1 - b2) + c * (d1 - d2), +0), each difference taken as
+// DifferenceOfSingles: the operations in this order, each rounded once and raising its
+// fault. The backend may order the sum without forming it.
+template <typename Backend>
+Order SignOfSumOfScaledDifferences(BasicExtended<Backend> a, float b1, float b2,
+                                   BasicExtended<Backend> c, float d1, float d2) {
+  return Backend::SignOfSumOfScaledDifferences(a.Native(), b1, b2, c.Native(), d1, d2);
 }
 
 // The exact extended value of a 16-bit integer.

@@ -98,8 +98,8 @@ int CompareSingles(float a, float b);
 
 // Subtract(FromSingle(a), FromSingle(b)), the same bits, with the faults of an infinity
 // or NaN pattern. Both singles are integers times powers of two; where those lie
-// within 40 binary places of each other the exact difference has at most 64 bits, is
-// the rounded one too, and is taken as an integer.
+// within 40 binary places of each other (or one is zero) the exact difference has at
+// most 64 bits, is the rounded one too, and is taken as an integer.
 ExtendedBits DifferenceOfSingles(float a, float b);
 
 // Stores, rounded once; overflow of the rounded magnitude is error 6.
@@ -119,64 +119,72 @@ std::int16_t RoundToInteger(ExtendedBits x);
 namespace quelb::soft {
 
 inline int CompareSingles(float a, float b) {
-  constexpr std::uint32_t kExponentMask = 0x7F800000;
   const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
-  if ((ra & kExponentMask) == kExponentMask || (rb & kExponentMask) == kExponentMask) {
+  constexpr std::uint32_t kExponentMask = 0x7F800000;
+  if (((ra & kExponentMask) == kExponentMask) | ((rb & kExponentMask) == kExponentMask)) {
     return Compare(FromSingle(a), FromSingle(b));
   }
   // The magnitude bits, negated for a set sign bit: both zeros become 0.
   const auto key = [](std::uint32_t raw) {
-    const std::int64_t magnitude = raw & 0x7FFFFFFF;
-    return (raw >> 31) != 0 ? -magnitude : magnitude;
+    const std::int32_t magnitude = static_cast<std::int32_t>(raw & 0x7FFFFFFF);
+    const std::int32_t sign = -static_cast<std::int32_t>(raw >> 31);  // 0 or all ones
+    return (magnitude ^ sign) - sign;
   };
-  const std::int64_t ka = key(ra), kb = key(rb);
-  return (ka > kb) - (ka < kb);
+  const std::int32_t ka = key(ra), kb = key(rb);
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
 }
 
 namespace single_difference {
 
-// A finite single as magnitude x 2^exponent, the magnitude below 2^24.
-struct Scaled {
+// An exact difference: magnitude x 2^low, the magnitude below 2^64 (0 for a zero
+// difference, whatever its sign).
+struct Exact {
   bool negative;
-  std::uint32_t magnitude;
-  int exponent;
+  std::uint64_t magnitude;
+  int low;
 };
-constexpr Scaled Split(std::uint32_t raw) {
-  const int field = static_cast<int>((raw >> 23) & 0xFF);
-  const std::uint32_t fraction = raw & 0x7FFFFF;
-  return field == 0 ? Scaled{(raw >> 31) != 0, fraction, -149}
-                    : Scaled{(raw >> 31) != 0, fraction | 0x800000, field - 150};
+
+// The difference of two singles as an integer, where it fits: false when either is an
+// infinity or NaN pattern, or when they lie more than 39 binary places apart (2^24 x
+// 2^39 stays below 2^63, a sum of two below 2^64). A finite single is its magnitude
+// (below 2^24) times 2^exponent; a zero is taken at the other operand's place, so the
+// difference is then that operand, or its negation.
+constexpr bool ExactDifference(std::uint32_t ra, std::uint32_t rb, Exact& d) {
+  constexpr int kWidestGap = 39;
+  const int fa = static_cast<int>((ra >> 23) & 0xFF), fb = static_cast<int>((rb >> 23) & 0xFF);
+  if ((fa == 0xFF) | (fb == 0xFF)) return false;
+  const std::uint64_t ma = (ra & 0x7FFFFF) | (fa != 0 ? 0x800000u : 0u);
+  const std::uint64_t mb = (rb & 0x7FFFFF) | (fb != 0 ? 0x800000u : 0u);
+  const int ea0 = (fa != 0 ? fa : 1) - 150, eb0 = (fb != 0 ? fb : 1) - 150;
+  const int ea = ma != 0 ? ea0 : eb0, eb = mb != 0 ? eb0 : ea0;
+  const int low = ea < eb ? ea : eb;
+  if ((ea < eb ? eb : ea) - low > kWidestGap) return false;
+  const std::uint64_t x = ma << (ea - low), y = mb << (eb - low);
+  const bool aNegative = (ra >> 31) != 0;
+  if (aNegative != ((rb >> 31) != 0)) {
+    d = {aNegative, x + y, low};
+  } else {
+    d = {(x > y) == aNegative, x > y ? x - y : y - x, low};
+  }
+  return true;
 }
 
 }  // namespace single_difference
 
-inline ExtendedBits DifferenceOfSingles(float a, float b) {
-  using single_difference::Scaled;
-  constexpr std::uint32_t kExponentMask = 0x7F800000;
-  constexpr int kWidestGap = 39;  // 2^24 x 2^39 stays below 2^63, a sum of two below 2^64
+[[gnu::always_inline]] inline ExtendedBits DifferenceOfSingles(float a, float b) {
   const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
-  const Scaled x = single_difference::Split(ra), y = single_difference::Split(rb);
-  const int low = x.exponent < y.exponent ? x.exponent : y.exponent;
-  const int gap = (x.exponent < y.exponent ? y.exponent : x.exponent) - low;
-  if ((ra & kExponentMask) == kExponentMask || (rb & kExponentMask) == kExponentMask ||
-      x.magnitude == 0 || y.magnitude == 0 || gap > kWidestGap) {
-    return Subtract(FromSingle(a), FromSingle(b));
+  single_difference::Exact d{};
+  if (!single_difference::ExactDifference(ra, rb, d)) return Subtract(FromSingle(a), FromSingle(b));
+  if (d.magnitude == 0) {
+    // x - x is +0, and so is the difference of two zeros but -0 - +0.
+    return {0, static_cast<std::uint16_t>(ra == 0x80000000u && rb == 0 ? kSignBit : 0)};
   }
-  const std::uint64_t mx = std::uint64_t{x.magnitude} << (x.exponent - low);
-  const std::uint64_t my = std::uint64_t{y.magnitude} << (y.exponent - low);
-  bool negative = x.negative;
-  std::uint64_t magnitude;
-  if (x.negative != y.negative) {
-    magnitude = mx + my;
-  } else if (mx != my) {
-    magnitude = mx > my ? mx - my : my - mx;
-    negative = (mx > my) == x.negative;
-  } else {
-    return {0, 0};  // x - x is +0
-  }
-  const int shift = std::countl_zero(magnitude);
-  const int field = kExponentBias + 63 - shift + low;
-  return {magnitude << shift, static_cast<std::uint16_t>((negative ? kSignBit : 0) | field)};
+  const int shift = std::countl_zero(d.magnitude);
+  const int field = kExponentBias + 63 - shift + d.low;
+  return {d.magnitude << shift, static_cast<std::uint16_t>((d.negative ? kSignBit : 0) | field)};
 }
 
 }  // namespace quelb::soft
+
+// The order against zero of a sum of two products, of differences of singles among them.
+#include "runtime/soft_extended_signs.h"

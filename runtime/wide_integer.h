@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace quelb::wide {
 
@@ -64,7 +65,17 @@ constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) {
   return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 }
 
+// Needs n.hi < d, as the portable version does: on x86-64 the quotient is then one
+// 128 / 64-bit divide instruction, where the compiler's 128-bit division would call a
+// library routine for the general case.
 constexpr QuotientRemainder Divide(U128 n, std::uint64_t d) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (!std::is_constant_evaluated()) {
+    std::uint64_t quotient, remainder;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(n.lo), "d"(n.hi), "rm"(d));
+    return {quotient, remainder};
+  }
+#endif
   const NativeU128 numerator = (static_cast<NativeU128>(n.hi) << 64) | n.lo;
   return {static_cast<std::uint64_t>(numerator / d), static_cast<std::uint64_t>(numerator % d)};
 }

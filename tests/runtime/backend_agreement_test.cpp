@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -359,6 +360,111 @@ TEST(BackendAgreementTest, OperationsOnTwoSinglesAgree) {
           << std::hex << a << " - " << b;
       ASSERT_EQ(Show(software.difference), Show(hardware.difference))
           << std::hex << a << " - " << b;
+    }
+  }
+  SelectArithmetic(before);
+}
+
+// The order of a (b1 - b2) + c (d1 - d2) against zero, which the software backend finds
+// from the signs and the rounded products, must be that of the sum formed operation by
+// operation, faults included: on every host against the software's own operations,
+// and against the numeric unit where there is one. The factors a and c are often
+// differences of singles themselves (as the side tests take them), otherwise any
+// operand, subnormals and those near the ends of the range included; the singles are
+// close, equal, zeros, far apart or now and then an infinity or NaN pattern; and the
+// second product often cancels the first exactly or nearly.
+TEST(BackendAgreementTest, SignsOfSumsOfScaledDifferencesAgree) {
+  const Arithmetic before = ActiveArithmetic();
+  OperandSource source(0x51'6E'5ull);
+  std::mt19937_64 random(0x5160);
+  const auto single = [&](std::uint32_t near) {
+    switch (random() % 8) {
+      case 0: return random() % 2 ? 0u : 0x80000000u;
+      case 1: return near;
+      case 2: return near + 1 - std::uint32_t(random() % 3);
+      case 3: return random() % 64 == 0 ? 0x7F800000u | std::uint32_t(random() % 2) << 22
+                                        : std::uint32_t(random());
+      default: {  // within a few dozen binary places of near, either sign
+        const int field = std::clamp(int((near >> 23) & 0xFF) + int(random() % 61) - 30, 0, 254);
+        return (std::uint32_t(random()) & 0x807FFFFFu) | std::uint32_t(field) << 23;
+      }
+    }
+  };
+  const auto factor = [&](float x, float y) {
+    const bool finite = std::isfinite(x) && std::isfinite(y);
+    return random() % 2 != 0 || !finite ? source.Any() : soft::DifferenceOfSingles(x, y);
+  };
+  struct Results {
+    Order order = Order::Equal, formedOrder = Order::Equal;
+    ErrorWord error = 0, formedError = 0;
+  };
+  const auto perform = [](ExtendedBits a, const float* f, ExtendedBits c) {
+    return WithActiveArithmetic([&]<typename Real>() {
+      Results r;
+      const Real x = Real::FromBits(a), y = Real::FromBits(c);
+      try {
+        r.order = SignOfSumOfScaledDifferences(x, f[0], f[1], y, f[2], f[3]);
+      } catch (const RunTimeError& error) {
+        r.error = error.word();
+      }
+      try {
+        const Real first = x * Real::DifferenceOfSingles(f[0], f[1]);
+        const Real second = y * Real::DifferenceOfSingles(f[2], f[3]);
+        r.formedOrder = CompareReals(first + second, Real::FromDouble(0.0));
+      } catch (const RunTimeError& error) {
+        r.formedError = error.word();
+      }
+      return r;
+    });
+  };
+  const auto show = [](const Results& r) {
+    return r.error != 0 ? "error " + std::to_string(r.error)
+                        : "order " + std::to_string(static_cast<int>(r.order));
+  };
+  const long operations = OperationCount() / 4;
+  for (long i = 0; i < operations; ++i) {
+    float f[4];
+    f[0] = std::bit_cast<float>(single(std::uint32_t(random())));
+    f[1] = std::bit_cast<float>(single(std::bit_cast<std::uint32_t>(f[0])));
+    ExtendedBits a = factor(f[1], f[0]), c;
+    switch (random() % 4) {
+      case 0:  // the same product with the other sign: an exact cancellation
+        c = random() % 2 ? soft::Negate(a) : a;
+        f[2] = (c == a) ? f[1] : f[0];
+        f[3] = (c == a) ? f[0] : f[1];
+        break;
+      case 1:  // nearly the same product
+        c = ExtendedBits{a.significand ^ (random() % 4), a.signExponent};
+        if (random() % 2) c = soft::Negate(c);
+        f[2] = std::bit_cast<float>(single(std::bit_cast<std::uint32_t>(f[1])));
+        f[3] = std::bit_cast<float>(single(std::bit_cast<std::uint32_t>(f[0])));
+        break;
+      default:
+        f[2] = std::bit_cast<float>(single(std::uint32_t(random())));
+        f[3] = std::bit_cast<float>(single(std::bit_cast<std::uint32_t>(f[2])));
+        c = factor(f[2], f[3]);
+        break;
+    }
+    SelectArithmetic(Arithmetic::Software);
+    const Results software = perform(a, f, c);
+    const auto where = [&] {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s * (%a - %a) + %s * (%a - %a)", Show(a).c_str(),
+                    double(f[0]), double(f[1]), Show(c).c_str(), double(f[2]), double(f[3]));
+      return std::string(text);
+    };
+    ASSERT_EQ(software.error, software.formedError) << where();
+    if (software.error == 0) {
+      ASSERT_EQ(software.order, software.formedOrder) << where();
+    }
+    if (HardwareArithmeticAvailable()) {
+      SelectArithmetic(Arithmetic::Hardware);
+      const Results hardware = perform(a, f, c);
+      ASSERT_EQ(hardware.error, hardware.formedError) << where();
+      if (hardware.error == 0) {
+        ASSERT_EQ(hardware.order, hardware.formedOrder) << where();
+      }
+      ASSERT_EQ(show(software), show(hardware)) << where();
     }
   }
   SelectArithmetic(before);
