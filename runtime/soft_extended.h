@@ -118,13 +118,12 @@ std::int16_t RoundToInteger(ExtendedBits x);
 
 namespace quelb::soft {
 
-inline int CompareSingles(float a, float b) {
-  const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
-  constexpr std::uint32_t kExponentMask = 0x7F800000;
-  if (((ra & kExponentMask) == kExponentMask) | ((rb & kExponentMask) == kExponentMask)) {
-    return Compare(FromSingle(a), FromSingle(b));
-  }
-  // The magnitude bits, negated for a set sign bit: both zeros become 0.
+namespace single_order {
+
+// The order of two finite singles' values from their bit patterns (-1, 0, +1): sign and
+// magnitude order as the values do, with the magnitude bits negated for a set sign bit,
+// so that both zeros become 0.
+constexpr int Of(std::uint32_t ra, std::uint32_t rb) {
   const auto key = [](std::uint32_t raw) {
     const std::int32_t magnitude = static_cast<std::int32_t>(raw & 0x7FFFFFFF);
     const std::int32_t sign = -static_cast<std::int32_t>(raw >> 31);  // 0 or all ones
@@ -132,6 +131,17 @@ inline int CompareSingles(float a, float b) {
   };
   const std::int32_t ka = key(ra), kb = key(rb);
   return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
+}  // namespace single_order
+
+inline int CompareSingles(float a, float b) {
+  const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
+  constexpr std::uint32_t kExponentMask = 0x7F800000;
+  if (((ra & kExponentMask) == kExponentMask) | ((rb & kExponentMask) == kExponentMask)) {
+    return Compare(FromSingle(a), FromSingle(b));
+  }
+  return single_order::Of(ra, rb);
 }
 
 namespace single_difference {

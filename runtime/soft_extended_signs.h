@@ -56,6 +56,15 @@ inline Magnitude RoundedProduct(std::uint64_t significand, int field,
   return m;
 }
 
+// The sum formed operation by operation, for the operands the shortcut leaves: kept out
+// of line, so that the shortcut's few registers are not spent on it.
+[[gnu::noinline]] inline int SignOfFormedSum(ExtendedBits a, float b1, float b2, ExtendedBits c,
+                                             float d1, float d2) {
+  const ExtendedBits first = DifferenceOfSingles(b1, b2);
+  const ExtendedBits second = DifferenceOfSingles(d1, d2);
+  return SignOfSumOfProducts(a, first, c, second);
+}
+
 // An operand whose products with differences of singles (2^-149 to 2^129 in magnitude)
 // are normal or zero, far from both ends of the range: zero, or normal with its field
 // within 1024 of the bias.
@@ -69,34 +78,42 @@ constexpr bool ScalesSafely(ExtendedBits x) {
 // SignOfSumOfProducts(a, DifferenceOfSingles(b1, b2), c, DifferenceOfSingles(d1, d2)):
 // the order of a (b1 - b2) + c (d1 - d2) against zero, each operation rounded once,
 // with the same faults (an infinity or NaN pattern among the singles, an operand that
-// is not finite). Where both differences are exact integers and a and c scale safely,
-// the signs of the two products decide, and where they differ the rounded magnitudes.
+// is not finite). Where all four singles are finite and a and c scale safely, nothing
+// can fault: each product's sign is a's sign times the order of its two singles (a
+// difference rounds to zero only when they are equal), and those signs decide unless
+// they differ; then the rounded magnitudes decide, taken from the integer differences.
 inline int SignOfSumOfScaledDifferences(ExtendedBits a, float b1, float b2, ExtendedBits c,
                                         float d1, float d2) {
+  constexpr std::uint32_t kExponentMask = 0x7F800000;
   const std::uint32_t rb1 = std::bit_cast<std::uint32_t>(b1), rb2 = std::bit_cast<std::uint32_t>(b2);
   const std::uint32_t rd1 = std::bit_cast<std::uint32_t>(d1), rd2 = std::bit_cast<std::uint32_t>(d2);
-  single_difference::Exact u{}, v{};
-  if (!scaled_difference::ScalesSafely(a) || !scaled_difference::ScalesSafely(c) ||
-      !single_difference::ExactDifference(rb1, rb2, u) ||
-      !single_difference::ExactDifference(rd1, rd2, v)) {
-    const ExtendedBits first = DifferenceOfSingles(b1, b2);
-    const ExtendedBits second = DifferenceOfSingles(d1, d2);
-    return SignOfSumOfProducts(a, first, c, second);
+  const bool allFinite = ((rb1 & kExponentMask) != kExponentMask) &
+                         ((rb2 & kExponentMask) != kExponentMask) &
+                         ((rd1 & kExponentMask) != kExponentMask) &
+                         ((rd2 & kExponentMask) != kExponentMask);
+  if (!allFinite || !scaled_difference::ScalesSafely(a) || !scaled_difference::ScalesSafely(c)) {
+    return scaled_difference::SignOfFormedSum(a, b1, b2, c, d1, d2);
   }
-  const bool pZero = fast::IsZero(a) || u.magnitude == 0;
-  const bool qZero = fast::IsZero(c) || v.magnitude == 0;
-  const bool pNegative = fast::Negative(a) != u.negative;
-  const bool qNegative = fast::Negative(c) != v.negative;
-  if (pZero) return qZero ? 0 : qNegative ? -1 : 1;
-  if (qZero || pNegative == qNegative) return pNegative ? -1 : 1;
-  const scaled_difference::Magnitude p =
+  const auto signOf = [](ExtendedBits factor, std::uint32_t r1, std::uint32_t r2) {
+    const int order = single_order::Of(r1, r2);
+    return fast::IsZero(factor) ? 0 : fast::Negative(factor) ? -order : order;
+  };
+  const int p = signOf(a, rb1, rb2), q = signOf(c, rd1, rd2);
+  if (p == 0) return q;
+  if (q == 0 || p == q) return p;
+  single_difference::Exact u{}, v{};
+  if (!single_difference::ExactDifference(rb1, rb2, u) ||
+      !single_difference::ExactDifference(rd1, rd2, v)) {
+    return scaled_difference::SignOfFormedSum(a, b1, b2, c, d1, d2);
+  }
+  const scaled_difference::Magnitude mp =
       scaled_difference::RoundedProduct(a.significand, fast::Field(a), u);
-  const scaled_difference::Magnitude q =
+  const scaled_difference::Magnitude mq =
       scaled_difference::RoundedProduct(c.significand, fast::Field(c), v);
-  if (p.exponent == q.exponent && p.significand == q.significand) return 0;  // x - x is +0
+  if (mp.exponent == mq.exponent && mp.significand == mq.significand) return 0;  // x - x is +0
   const bool pLarger =
-      p.exponent != q.exponent ? p.exponent > q.exponent : p.significand > q.significand;
-  return (pLarger ? pNegative : qNegative) ? -1 : 1;
+      mp.exponent != mq.exponent ? mp.exponent > mq.exponent : mp.significand > mq.significand;
+  return pLarger ? p : q;
 }
 
 }  // namespace quelb::soft

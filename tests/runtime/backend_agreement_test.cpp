@@ -421,6 +421,37 @@ TEST(BackendAgreementTest, SignsOfSumsOfScaledDifferencesAgree) {
     return r.error != 0 ? "error " + std::to_string(r.error)
                         : "order " + std::to_string(static_cast<int>(r.order));
   };
+  const auto check = [&](ExtendedBits a, const float* f, ExtendedBits c) {
+    SelectArithmetic(Arithmetic::Software);
+    const Results software = perform(a, f, c);
+    const auto where = [&] {
+      char text[160];
+      std::snprintf(text, sizeof text, "%s * (%a - %a) + %s * (%a - %a)", Show(a).c_str(),
+                    double(f[0]), double(f[1]), Show(c).c_str(), double(f[2]), double(f[3]));
+      return std::string(text);
+    };
+    ASSERT_EQ(software.error, software.formedError) << where();
+    if (software.error == 0) {
+      ASSERT_EQ(software.order, software.formedOrder) << where();
+    }
+    if (HardwareArithmeticAvailable()) {
+      SelectArithmetic(Arithmetic::Hardware);
+      const Results hardware = perform(a, f, c);
+      ASSERT_EQ(hardware.error, hardware.formedError) << where();
+      if (hardware.error == 0) {
+        ASSERT_EQ(hardware.order, hardware.formedOrder) << where();
+      }
+      ASSERT_EQ(show(software), show(hardware)) << where();
+    }
+  };
+  // 0x9249249249249249 x 7 is 2^66 - 1: the product 8 - 7 x 2^-63 rounds up out of the
+  // significand to 8, which -1 x (8 - 0) cancels exactly; a little less or more does not.
+  const ExtendedBits sevenths{0x9249249249249249u, 16383};
+  for (const float far : {0x1p3f, 0x1.000002p3f, 0x1.fffffep2f}) {
+    const float f[4] = {7.0f, 0.0f, far, 0.0f};
+    check(sevenths, f, soft::FromSingle(-1.0f));
+    if (HasFatalFailure()) return;
+  }
   const long operations = OperationCount() / 4;
   for (long i = 0; i < operations; ++i) {
     float f[4];
@@ -445,27 +476,8 @@ TEST(BackendAgreementTest, SignsOfSumsOfScaledDifferencesAgree) {
         c = factor(f[2], f[3]);
         break;
     }
-    SelectArithmetic(Arithmetic::Software);
-    const Results software = perform(a, f, c);
-    const auto where = [&] {
-      char text[160];
-      std::snprintf(text, sizeof text, "%s * (%a - %a) + %s * (%a - %a)", Show(a).c_str(),
-                    double(f[0]), double(f[1]), Show(c).c_str(), double(f[2]), double(f[3]));
-      return std::string(text);
-    };
-    ASSERT_EQ(software.error, software.formedError) << where();
-    if (software.error == 0) {
-      ASSERT_EQ(software.order, software.formedOrder) << where();
-    }
-    if (HardwareArithmeticAvailable()) {
-      SelectArithmetic(Arithmetic::Hardware);
-      const Results hardware = perform(a, f, c);
-      ASSERT_EQ(hardware.error, hardware.formedError) << where();
-      if (hardware.error == 0) {
-        ASSERT_EQ(hardware.order, hardware.formedOrder) << where();
-      }
-      ASSERT_EQ(show(software), show(hardware)) << where();
-    }
+    check(a, f, c);
+    if (HasFatalFailure()) break;
   }
   SelectArithmetic(before);
 }
