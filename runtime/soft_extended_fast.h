@@ -1,7 +1,7 @@
 // The software extended operations on their common case: finite normal operands (and
 // zeros) whose result is normal. Such an operation needs no unpacking, no fault check
-// and no subnormal step: one 64 x 64 -> 128-bit product (or two 128 / 64-bit quotient
-// steps, or one aligned sum), at most one shift by the leading-zero count, and one
+// and no subnormal step: one 64 x 64 -> 128-bit product (or one 128 / 64-bit quotient
+// step, or one aligned sum), at most one shift by the leading-zero count, and one
 // rounding to nearest with ties to even. Everything else (subnormal or invalid
 // operands, a zero divisor, results that leave the normal range, where overflow and
 // gradual underflow are decided) goes to the general operations, which give the same
@@ -78,17 +78,19 @@ inline ExtendedBits Multiply(ExtendedBits a, ExtendedBits b) {
 inline ExtendedBits Divide(ExtendedBits a, ExtendedBits b) {
   const bool negative = fast::Negative(a) != fast::Negative(b);
   if (fast::IsNormal(a) && fast::IsNormal(b)) {
-    // Two 64-bit steps of long division give 128 quotient bits with bit 127 set; the
-    // last remainder becomes the sticky bit.
+    // One 64-bit step of long division gives the 64 quotient bits with bit 63 set; the
+    // remainder r against the divisor d then places the rest of the quotient, r / d,
+    // below, at or above one half, which is all the rounding asks of it.
     const bool atLeast = a.significand >= b.significand;
     const wide::U128 numerator = atLeast ? wide::U128{a.significand >> 1, a.significand << 63}
                                          : wide::U128{a.significand, 0};
     const int field = fast::Field(a) - fast::Field(b) + 16383 - (atLeast ? 0 : 1);
     if (field >= 1 && field <= fast::kMaxFieldBeforeRounding) {
-      const wide::QuotientRemainder high = wide::Divide(numerator, b.significand);
-      const wide::QuotientRemainder low = wide::Divide({high.remainder, 0}, b.significand);
-      return fast::Round(negative, field, high.quotient,
-                         low.quotient | (low.remainder != 0 ? 1 : 0));
+      const wide::QuotientRemainder q = wide::Divide(numerator, b.significand);
+      const std::uint64_t r = q.remainder, rest = b.significand - r;  // 2r against d
+      constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+      const std::uint64_t below = r == 0 ? 0 : r < rest ? 1 : r == rest ? kHalf : kHalf | 1;
+      return fast::Round(negative, field, q.quotient, below);
     }
   } else if (fast::IsZero(a) && fast::IsNormal(b)) {
     return fast::Zero(negative);
