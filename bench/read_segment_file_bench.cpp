@@ -55,6 +55,18 @@ void BM_Read3000CoordinateLines(benchmark::State& state) {
 }
 BENCHMARK(BM_Read3000CoordinateLines)->Unit(benchmark::kMicrosecond);
 
+// The same lines with fractions that no double holds exactly (tenths, hundredths),
+// so that every number goes through the decimal scaling.
+void BM_Read3000InexactCoordinateLines(benchmark::State& state) {
+  std::string bytes = "hd\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    bytes += "lc" + std::to_string(i % 6) + "\r\n " + std::to_string(i) + ".37 -" +
+             std::to_string(i % 97) + ".1 1.53E+02 " + std::to_string(3000 - i) + ".7\r\n";
+  }
+  Run(state, bytes);
+}
+BENCHMARK(BM_Read3000InexactCoordinateLines)->Unit(benchmark::kMicrosecond);
+
 void BM_ReadSkippedLongLines(benchmark::State& state) {
   std::string bytes;
   for (int i = 0; i < 64; ++i) bytes += "x" + std::string(16000, 'y') + "\r\n";
