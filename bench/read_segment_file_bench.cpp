@@ -45,25 +45,33 @@ void Run(benchmark::State& state, const std::string& bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_Read3000CoordinateLines(benchmark::State& state) {
+// 3000 coordinate lines, each after a colour line: " i<a> -(i mod 97)<b> <c> (3000 - i)<d>".
+struct Fractions {
+  const char* a;
+  const char* b;
+  const char* c;  // the third number whole
+  const char* d;
+};
+
+std::string CoordinateLines(const Fractions& f) {
   std::string bytes = "hd\r\n";
   for (int i = 0; i < 3000; ++i) {
-    bytes += "lc" + std::to_string(i % 6) + "\r\n " + std::to_string(i) + ".25 -" +
-             std::to_string(i % 97) + ".5 1.5E+02 " + std::to_string(3000 - i) + "\r\n";
+    bytes += "lc" + std::to_string(i % 6) + "\r\n " + std::to_string(i) + f.a + " -" +
+             std::to_string(i % 97) + f.b + " " + f.c + " " + std::to_string(3000 - i) + f.d +
+             "\r\n";
   }
-  Run(state, bytes);
+  return bytes;
+}
+
+void BM_Read3000CoordinateLines(benchmark::State& state) {
+  Run(state, CoordinateLines({".25", ".5", "1.5E+02", ""}));
 }
 BENCHMARK(BM_Read3000CoordinateLines)->Unit(benchmark::kMicrosecond);
 
 // The same lines with fractions that no double holds exactly (tenths, hundredths),
 // so that every number goes through the decimal scaling.
 void BM_Read3000InexactCoordinateLines(benchmark::State& state) {
-  std::string bytes = "hd\r\n";
-  for (int i = 0; i < 3000; ++i) {
-    bytes += "lc" + std::to_string(i % 6) + "\r\n " + std::to_string(i) + ".37 -" +
-             std::to_string(i % 97) + ".1 1.53E+02 " + std::to_string(3000 - i) + ".7\r\n";
-  }
-  Run(state, bytes);
+  Run(state, CoordinateLines({".37", ".1", "1.53E+02", ".7"}));
 }
 BENCHMARK(BM_Read3000InexactCoordinateLines)->Unit(benchmark::kMicrosecond);
 

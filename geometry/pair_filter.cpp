@@ -87,26 +87,45 @@ unsigned InRange(unsigned mask, int j, int last) {
   return lanes < 32 ? mask & ((1u << lanes) - 1) : mask;
 }
 
+// Entry i's box in every lane.
+struct Sse2Query {
+  __m128 smallerX, largerX, smallerY, largerY;
+};
+
+Sse2Query Sse2QueryFor(const Query& a) {
+  return {_mm_set1_ps(a.smallerX), _mm_set1_ps(a.largerX), _mm_set1_ps(a.smallerY),
+          _mm_set1_ps(a.largerY)};
+}
+
+// Boxes j to j + 3 of the EntryBoxes or of the BlockBoxes, which name their columns
+// alike.
+template <class Boxes>
+__m128 Touch4(const Boxes& c, const Sse2Query& q, int j) {
+  const __m128 x = _mm_and_ps(_mm_cmpge_ps(q.largerX, _mm_loadu_ps(&c.smallerX[j])),
+                              _mm_cmple_ps(q.smallerX, _mm_loadu_ps(&c.largerX[j])));
+  const __m128 y = _mm_and_ps(_mm_cmpge_ps(q.largerY, _mm_loadu_ps(&c.smallerY[j])),
+                              _mm_cmple_ps(q.smallerY, _mm_loadu_ps(&c.largerY[j])));
+  return _mm_and_ps(x, y);
+}
+
+// The lanes in which (px, py) is one of the two points: the entry scans' test of a
+// shared endpoint, and the blocks' test of a common one.
+__m128 IsEnd4(__m128 bx1, __m128 by1, __m128 bx2, __m128 by2, float px, float py) {
+  const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
+  return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, bx1), _mm_cmpeq_ps(y, by1)),
+                   _mm_and_ps(_mm_cmpeq_ps(x, bx2), _mm_cmpeq_ps(y, by2)));
+}
+
 // Each scan tests the boxes of a whole step first; only a step with a touching box
 // pays for the endpoint comparisons. Bit k: the pair of entry i with entry j + k may be
 // cut, for the four entries from j.
 unsigned Cuttable4(const Columns& c, const Query& a, int j) {
-  const __m128 smallerX = _mm_set1_ps(a.smallerX), largerX = _mm_set1_ps(a.largerX);
-  const __m128 smallerY = _mm_set1_ps(a.smallerY), largerY = _mm_set1_ps(a.largerY);
-  const __m128 x = _mm_and_ps(_mm_cmpge_ps(largerX, _mm_loadu_ps(&c.b.smallerX[j])),
-                              _mm_cmple_ps(smallerX, _mm_loadu_ps(&c.b.largerX[j])));
-  const __m128 y = _mm_and_ps(_mm_cmpge_ps(largerY, _mm_loadu_ps(&c.b.smallerY[j])),
-                              _mm_cmple_ps(smallerY, _mm_loadu_ps(&c.b.largerY[j])));
-  const __m128 touch = _mm_and_ps(x, y);
+  const __m128 touch = Touch4(c.b, Sse2QueryFor(a), j);
   if (_mm_movemask_ps(touch) == 0) return 0;
   const __m128 bx1 = _mm_loadu_ps(&c.t.x1[j]), by1 = _mm_loadu_ps(&c.t.y1[j]);
   const __m128 bx2 = _mm_loadu_ps(&c.t.x2[j]), by2 = _mm_loadu_ps(&c.t.y2[j]);
-  const auto isEnd = [&](float px, float py) {
-    const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
-    return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, bx1), _mm_cmpeq_ps(y, by1)),
-                     _mm_and_ps(_mm_cmpeq_ps(x, bx2), _mm_cmpeq_ps(y, by2)));
-  };
-  __m128 never = _mm_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2));
+  __m128 never =
+      _mm_or_ps(IsEnd4(bx1, by1, bx2, by2, a.x1, a.y1), IsEnd4(bx1, by1, bx2, by2, a.x2, a.y2));
   if (a.horizontal) never = _mm_or_ps(never, _mm_cmpeq_ps(by1, by2));
   if (a.vertical) never = _mm_or_ps(never, _mm_cmpeq_ps(bx1, bx2));
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(never, touch)));
@@ -228,16 +247,10 @@ unsigned TouchingBlocksPortable(const Query& a, const PairFilter::BlockBoxes& bl
 
 #ifdef QUELB_X86_SCANS
 unsigned TouchingBlocksSse2(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
-  const __m128 smallerX = _mm_set1_ps(a.smallerX), largerX = _mm_set1_ps(a.largerX);
-  const __m128 smallerY = _mm_set1_ps(a.smallerY), largerY = _mm_set1_ps(a.largerY);
+  const Sse2Query q = Sse2QueryFor(a);
   unsigned mask = 0;
   for (int k = 0; k < 32; k += 4) {
-    const int b = first + k;
-    const __m128 x = _mm_and_ps(_mm_cmpge_ps(largerX, _mm_loadu_ps(&blocks.smallerX[b])),
-                                _mm_cmple_ps(smallerX, _mm_loadu_ps(&blocks.largerX[b])));
-    const __m128 y = _mm_and_ps(_mm_cmpge_ps(largerY, _mm_loadu_ps(&blocks.smallerY[b])),
-                                _mm_cmple_ps(smallerY, _mm_loadu_ps(&blocks.largerY[b])));
-    mask |= unsigned(_mm_movemask_ps(_mm_and_ps(x, y))) << k;
+    mask |= unsigned(_mm_movemask_ps(Touch4(blocks, q, first + k))) << k;
   }
   return mask;
 }
@@ -245,8 +258,7 @@ unsigned TouchingBlocksSse2(const Query& a, const PairFilter::BlockBoxes& blocks
 __attribute__((target("avx2"))) unsigned TouchingBlocksAvx2(const Query& a,
                                                              const PairFilter::BlockBoxes& blocks,
                                                              int first) {
-  const Avx2Query q{_mm256_set1_ps(a.smallerX), _mm256_set1_ps(a.largerX),
-                    _mm256_set1_ps(a.smallerY), _mm256_set1_ps(a.largerY)};
+  const Avx2Query q = Avx2QueryFor(a);
   unsigned mask = 0;
   for (int k = 0; k < 32; k += 8) {
     mask |= unsigned(_mm256_movemask_ps(Touch8(blocks, q, first + k))) << k;
@@ -277,12 +289,9 @@ unsigned SharingBlocksSse2(const Query& a, const PairFilter::BlockEnds& ends, in
     const int b = first + k;
     const __m128 ex1 = _mm_loadu_ps(&ends.x1[b]), ey1 = _mm_loadu_ps(&ends.y1[b]);
     const __m128 ex2 = _mm_loadu_ps(&ends.x2[b]), ey2 = _mm_loadu_ps(&ends.y2[b]);
-    const auto isEnd = [&](float px, float py) {
-      const __m128 x = _mm_set1_ps(px), y = _mm_set1_ps(py);
-      return _mm_or_ps(_mm_and_ps(_mm_cmpeq_ps(x, ex1), _mm_cmpeq_ps(y, ey1)),
-                       _mm_and_ps(_mm_cmpeq_ps(x, ex2), _mm_cmpeq_ps(y, ey2)));
-    };
-    mask |= unsigned(_mm_movemask_ps(_mm_or_ps(isEnd(a.x1, a.y1), isEnd(a.x2, a.y2)))) << k;
+    const __m128 shared =
+        _mm_or_ps(IsEnd4(ex1, ey1, ex2, ey2, a.x1, a.y1), IsEnd4(ex1, ey1, ex2, ey2, a.x2, a.y2));
+    mask |= unsigned(_mm_movemask_ps(shared)) << k;
   }
   return mask;
 }

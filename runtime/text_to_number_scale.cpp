@@ -21,20 +21,6 @@
 namespace quelb::text_number {
 namespace {
 
-// 10^0 .. 10^19 are below 2^64; digits x 10^e fits in 64 bits while digits is at
-// most (2^64 - 1) / 10^e.
-constexpr int kLargestTenPower = 19;
-struct TenPower {
-  std::uint64_t value;
-  std::uint64_t limit;
-};
-constexpr std::array<TenPower, kLargestTenPower + 1> kTenPowers = [] {
-  std::array<TenPower, kLargestTenPower + 1> table{};
-  std::uint64_t power = 1;
-  for (int e = 0; e <= kLargestTenPower; ++e, power *= 10) table[e] = {power, UINT64_MAX / power};
-  return table;
-}();
-
 // 5^1 .. 5^27 are below 2^64 (5^28 is not, so a 64-bit number is a multiple of no
 // higher power of five). For odd 5^k, n x inverse mod 2^64 is n / 5^k when 5^k divides
 // n, and exceeds (2^64 - 1) / 5^k when it does not: a divisibility test and the
@@ -81,7 +67,7 @@ bool ExactDecimalMagnitude(const DecimalReading& reading, double& magnitude) {
                 (kMantissaDigits - reading.keptDigits);
   const std::uint64_t digits = reading.digits;
   if (e >= 0) {
-    if (e > kLargestTenPower || digits > kTenPowers[e].limit) return false;
+    if (e >= static_cast<int>(kTenPowers.size()) || digits > kTenPowers[e].limit) return false;
     return DyadicDouble(digits * kTenPowers[e].value, 0, magnitude);
   }
   // digits / 10^k = (digits / 5^k) x 2^-k, a double only when 5^k divides digits.

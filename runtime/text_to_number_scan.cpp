@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "runtime/text_to_number_steps.h"
@@ -10,12 +9,6 @@ namespace {
 // X := 10 X + digit only while X is at most this; above it X is capped at 32767.
 constexpr int kExponentGrowthLimit = 3276;
 constexpr int kExponentCap = 32767;
-// 10^0 to 10^18, exact in 64 bits.
-constexpr std::array<std::uint64_t, kMantissaDigits> kPowersOfTen = [] {
-  std::array<std::uint64_t, kMantissaDigits> powers{1};
-  for (int i = 1; i < kMantissaDigits; ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
 
 // The decimal form's view of its text: a window of 255 characters in which blanks,
 // tabs, line feeds and carriage returns are passed over wherever they stand.
@@ -99,14 +92,9 @@ void ScanMantissa(DecimalCursor& cursor, DecimalReading& reading) {
   reading.point = point;
   reading.anyDigit = anyDigit;
   reading.digitsAfterPoint = digitsAfterPoint;
-  if (!significant) return;
-  reading.digits = digits;
-  reading.keptDigits = kept;
-  // Padded to 19 digits by one product with 10^(19 - kept), which stays below 10^19.
-  reading.mantissa = digits * kPowersOfTen[kMantissaDigits - kept];
   // zerosAfterPoint only grows while no non-zero digit has been read, so it is 0
   // whenever one stood before the point.
-  reading.mantissaExponent = -kMantissaDigits + significantBeforePoint - zerosAfterPoint;
+  if (significant) KeepDigits(reading, digits, kept, significantBeforePoint, zerosAfterPoint);
 }
 
 void ScanExponent(DecimalCursor& cursor, DecimalReading& reading) {
@@ -200,10 +188,7 @@ bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& 
   if (pos != size) return false;
   plain.anyDigit = true;
   plain.digitsAfterPoint = after;
-  plain.digits = digits;
-  plain.keptDigits = kept;
-  plain.mantissa = digits * kPowersOfTen[kMantissaDigits - kept];
-  plain.mantissaExponent = -kMantissaDigits + before;
+  KeepDigits(plain, digits, kept, before, 0);
   plain.mark = kNoByte;
   plain.markAt = size;
   return true;

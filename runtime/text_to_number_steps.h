@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +26,19 @@ inline constexpr std::size_t kReadingWindow = 255;
 
 // M keeps this many significant digits, padded with zeros to this many.
 inline constexpr int kMantissaDigits = 19;
+
+// 10^0 .. 10^19, exact in 64 bits, each with the largest number that it multiplies
+// without leaving 64 bits: (2^64 - 1) / 10^e.
+struct TenPower {
+  std::uint64_t value;
+  std::uint64_t limit;
+};
+inline constexpr std::array<TenPower, kMantissaDigits + 1> kTenPowers = [] {
+  std::array<TenPower, kMantissaDigits + 1> table{};
+  std::uint64_t power = 1;
+  for (int e = 0; e <= kMantissaDigits; ++e, power *= 10) table[e] = {power, UINT64_MAX / power};
+  return table;
+}();
 
 // Letters are plain ASCII on unsigned bytes; no locale is consulted.
 inline int AsciiUpper(int byte) {
@@ -53,6 +67,18 @@ struct DecimalReading {
 
 // Reads the decimal form that starts at text[start] (leading blanks already skipped).
 DecimalReading ScanDecimal(std::string_view text, std::size_t start);
+
+// Stores the kept significant digits (at least one, the first non-zero) as M, padded to
+// 19 digits by one product with 10^(19 - kept), which stays below 10^19, and q, from the
+// significant digits before the point and the zeros between the point and the first
+// significant digit (0 when a significant digit stood before the point).
+inline void KeepDigits(DecimalReading& reading, std::uint64_t digits, int kept,
+                       int significantBeforePoint, int zerosAfterPoint) {
+  reading.digits = digits;
+  reading.keptDigits = kept;
+  reading.mantissa = digits * kTenPowers[kMantissaDigits - kept].value;
+  reading.mantissaExponent = -kMantissaDigits + significantBeforePoint - zerosAfterPoint;
+}
 
 // The reading ScanDecimal gives, where the text from start to its end has the plain
 // shape of most numbers: a sign or none, digits that start with a non-zero one, a
