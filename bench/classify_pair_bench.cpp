@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/classify_pair.h"
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 
 namespace quelb {
 namespace {

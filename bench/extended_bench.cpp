@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 
 namespace quelb {
 namespace {

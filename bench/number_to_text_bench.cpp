@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/number_to_text.h"
+#include "number_text/number_to_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "geometry/segment_table.h"
 #include "geometry/split_all.h"
-#include "runtime/extended.h"
-#include "runtime/run_time_error.h"
+#include "numeric/extended.h"
+#include "errors/run_time_error.h"
 #include "support/plain_split_pass.h"
 
 namespace quelb {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/text_string.h"
-#include "runtime/text_to_number.h"
+#include "text/text_string.h"
+#include "number_text/text_to_number.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "check/line_findings.h"
-#include "plot/program_steps.h"
-#include "runtime/message_table.h"
+#include "driver/program_steps.h"
+#include "errors/message_table.h"
 
 namespace quelb::check {
 namespace {

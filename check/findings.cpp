@@ -4,7 +4,7 @@
 
 #include "check/file_bytes.h"
 #include "check/line_findings.h"
-#include "runtime/termination.h"
+#include "errors/termination.h"
 
 namespace quelb::check {
 namespace {

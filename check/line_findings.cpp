@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "plot/coordinate_line.h"
-#include "runtime/number_to_text.h"
-#include "runtime/text_to_number.h"
+#include "coordinate_lines/coordinate_line.h"
+#include "number_text/number_to_text.h"
+#include "number_text/text_to_number.h"
 
 namespace quelb::check {
 namespace {
@@ -177,7 +177,7 @@ void ExtraNumbersFinding(std::string_view content, const CoordinateFields& field
 }
 
 void ZeroLengthFinding(const CoordinateFields& fields, int line, std::vector<Finding>& findings) {
-  const LineSegment s = OrderedSegment(fields);
+  const Segment s = OrderedSegment(fields);
   if (s.x1 != s.x2 || s.y1 != s.y2) return;
   findings.push_back({line, Severity::Warning,
                       "this segment has length zero in single precision: both ends are (" +

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "check/check_file.h"
-#include "plot/standard_streams.h"
+#include "os/standard_streams.h"
 
 namespace {
 

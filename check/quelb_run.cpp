@@ -5,9 +5,9 @@
 #include "driver/read_segment_file.h"
 #include "geometry/classify_pair.h"
 #include "geometry/split_all.h"
-#include "plot/directory_visit.h"
-#include "plot/program_steps.h"
-#include "runtime/file_channel.h"
+#include "os/directory_visit.h"
+#include "driver/program_steps.h"
+#include "channels/file_channel.h"
 
 namespace quelb::check {
 namespace {
@@ -63,7 +63,7 @@ QuelbRun RunQuelbOn(const std::string& path) {
     const std::filesystem::path file(path);
     // A directory that cannot be entered reports as the opening would.
     SetProgramStep(Step::ReadOpen);
-    DirectoryVisit visit(file.parent_path());
+    DirectoryVisit visit(file.parent_path().string());
     LineLog log(run);
     run.errorPhase = Phase::Reading;
     ReadSegmentFile(TextString(file.filename().string()), &log);

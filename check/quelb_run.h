@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/segment_table.h"
-#include "runtime/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace quelb::check {
 

@@ -2,7 +2,7 @@
 // another and writes the result as the plot script "TEMP.TXT". It takes no
 // arguments; command-line arguments are ignored.
 #include "driver/main_sequence.h"
-#include "runtime/termination.h"
+#include "errors/termination.h"
 
 int main() {
   quelb::RunProgram(quelb::MainSequence);

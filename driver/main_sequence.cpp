@@ -1,11 +1,11 @@
 #include "driver/main_sequence.h"
 
-#include "plot/program_steps.h"
+#include "driver/program_steps.h"
 #include "driver/read_segment_file.h"
 #include "driver/write_plot_script.h"
 #include "geometry/segment_table.h"
 #include "geometry/split_all.h"
-#include "runtime/termination.h"
+#include "errors/termination.h"
 
 namespace quelb {
 

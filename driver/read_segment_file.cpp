@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "geometry/segment_table.h"
-#include "plot/coordinate_line.h"
-#include "plot/program_steps.h"
-#include "plot/real_variables.h"
-#include "runtime/extended.h"
-#include "runtime/file_channel.h"
-#include "runtime/line_reading.h"
-#include "runtime/text_string.h"
+#include "coordinate_lines/coordinate_line.h"
+#include "driver/program_steps.h"
+#include "numeric/real_variables.h"
+#include "numeric/extended.h"
+#include "channels/file_channel.h"
+#include "channels/line_reading.h"
+#include "text/text_string.h"
 
 namespace quelb {
 namespace {
@@ -18,13 +18,13 @@ namespace {
 // Blank, x1, blank, y1, blank, x2, blank, y2 into the next entry.
 void StoreCoordinateLine(const TextString& line) {
   segmentTable.count = static_cast<std::int16_t>(segmentTable.count + 1);
-  const LineSegment s = ParseCoordinateLine(line);
+  const Segment s = ParseCoordinateLine(line);
   // The table holds entries 1 to 3000: a further line fails when it is stored.
   SetProgramStep(Step::ReadStoreEntry);
   if (segmentTable.count > SegmentTable::kCapacity) {
     RaiseRunTimeError(Error::SubscriptOutOfRange);
   }
-  segmentTable.Store(segmentTable.count, {s.x1, s.y1, s.x2, s.y2});
+  segmentTable.Store(segmentTable.count, s);
 }
 
 }  // namespace

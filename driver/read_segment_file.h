@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/text_string.h"
+#include "text/text_string.h"
 
 namespace quelb {
 

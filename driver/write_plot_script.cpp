@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "geometry/segment_table.h"
-#include "plot/program_steps.h"
-#include "plot/real_variables.h"
-#include "runtime/extended.h"
-#include "runtime/file_channel.h"
-#include "runtime/number_to_text.h"
-#include "runtime/text_string.h"
+#include "driver/program_steps.h"
+#include "numeric/real_variables.h"
+#include "numeric/extended.h"
+#include "channels/file_channel.h"
+#include "number_text/number_to_text.h"
+#include "text/text_string.h"
 
 namespace quelb {
 namespace {

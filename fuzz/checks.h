@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/run_time_error.h"
-#include "runtime/termination.h"
+#include "errors/run_time_error.h"
+#include "errors/termination.h"
 #include "support/output_checks.h"
 
 namespace quelb::fuzzing {

@@ -10,8 +10,8 @@
 #include "checks.h"
 #include "line_model.h"
 #include "memory_os.h"
-#include "runtime/file_channel.h"
-#include "runtime/line_reading.h"
+#include "channels/file_channel.h"
+#include "channels/line_reading.h"
 
 namespace {
 

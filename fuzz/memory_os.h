@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/os_layer.h"
+#include "os/os_layer.h"
 
 namespace quelb::fuzzing {
 

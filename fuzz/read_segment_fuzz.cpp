@@ -11,7 +11,7 @@
 #include "geometry/segment_table.h"
 #include "line_model.h"
 #include "memory_os.h"
-#include "runtime/file_channel.h"
+#include "channels/file_channel.h"
 
 namespace {
 

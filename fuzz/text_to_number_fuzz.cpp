@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "checks.h"
-#include "runtime/extended.h"
-#include "runtime/text_to_number.h"
+#include "numeric/extended.h"
+#include "number_text/text_to_number.h"
 
 namespace {
 

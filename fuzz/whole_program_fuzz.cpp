@@ -15,9 +15,9 @@
 #include "driver/main_sequence.h"
 #include "geometry/segment_table.h"
 #include "memory_os.h"
-#include "runtime/extended.h"
-#include "runtime/run_time_error.h"
-#include "runtime/termination.h"
+#include "numeric/extended.h"
+#include "errors/run_time_error.h"
+#include "errors/termination.h"
 #include "support/faulty_os.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "geometry/segment_table.h"
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 
 namespace quelb {
 

@@ -4,14 +4,9 @@
 
 #include <cstdint>
 
-namespace quelb {
+#include "geometry/segment.h"
 
-struct Segment {
-  float x1 = 0;
-  float y1 = 0;
-  float x2 = 0;
-  float y2 = 0;
-};
+namespace quelb {
 
 // Four parallel columns, entries 1 to 3000 (index 0 is never used). Every entry above
 // count holds zeros for the whole run: an entry is written only after count has been

@@ -1,6 +1,6 @@
 #include "geometry/split_segment.h"
 
-#include "runtime/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace quelb {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "runtime/text_to_number.h"
+#include "number_text/text_to_number.h"
 #include "svg/plot_drawing.h"
 
 namespace quelb::svg {

@@ -1,7 +1,7 @@
 // "lc" lines: the colour of the coordinate lines that follow.
 #pragma once
 
-#include "runtime/text_string.h"
+#include "text/text_string.h"
 
 namespace quelb::svg {
 

@@ -1,6 +1,6 @@
 #include "svg/cut_view.h"
 
-#include "runtime/message_table.h"
+#include "errors/message_table.h"
 
 namespace quelb::svg {
 

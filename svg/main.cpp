@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "check/check_file.h"
-#include "plot/standard_streams.h"
-#include "runtime/message_table.h"
+#include "os/standard_streams.h"
+#include "errors/message_table.h"
 #include "svg/command_line.h"
 #include "svg/cut_view.h"
 #include "svg/output_file.h"

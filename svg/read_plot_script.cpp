@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "geometry/segment_table.h"
-#include "plot/coordinate_line.h"
-#include "plot/directory_visit.h"
-#include "runtime/file_channel.h"
-#include "runtime/line_reading.h"
+#include "coordinate_lines/coordinate_line.h"
+#include "os/directory_visit.h"
+#include "channels/file_channel.h"
+#include "channels/line_reading.h"
 #include "svg/colour_line.h"
 #include "svg/writer_form.h"
 
@@ -49,7 +49,7 @@ void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
   int colour = 0;
   const auto take = [&](const TextString& line) {
     if (IsCoordinateLine(line)) {
-      const LineSegment s = ParseCoordinateLine(line);
+      const Segment s = ParseCoordinateLine(line);
       if (drawing.segments.size() == SegmentTable::kCapacity) {
         RaiseRunTimeError(Error::SubscriptOutOfRange);
       }
@@ -71,7 +71,7 @@ PlotDrawing ReadPlotScript(const std::string& path, ReadRules rules) {
   int lineNumber = 0;
   try {
     const std::filesystem::path file(path);
-    DirectoryVisit visit(file.parent_path());
+    DirectoryVisit visit(file.parent_path().string());
     const TextString name(file.filename().string());
     auto segments = rules == ReadRules::WriterFormToo ? ReadWriterForm(name) : std::nullopt;
     if (segments) {

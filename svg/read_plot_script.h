@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "svg/plot_drawing.h"
 
 namespace quelb::svg {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "plot/real_variables.h"
-#include "runtime/text_to_number.h"
+#include "numeric/real_variables.h"
+#include "number_text/text_to_number.h"
 #include "svg/colour_line.h"
 
 namespace quelb::svg {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/text_string.h"
+#include "text/text_string.h"
 #include "svg/plot_drawing.h"
 
 namespace quelb::svg {

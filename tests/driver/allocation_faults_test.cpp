@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "plot/program_steps.h"
-#include "runtime/termination.h"
+#include "driver/program_steps.h"
+#include "errors/termination.h"
 #include "support/process.h"
 
 namespace quelb {

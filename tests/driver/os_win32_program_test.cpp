@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "plot/program_steps.h"
-#include "runtime/file_channel.h"
-#include "runtime/termination.h"
+#include "driver/program_steps.h"
+#include "channels/file_channel.h"
+#include "errors/termination.h"
 #include "support/channel_fixture.h"
 #include "support/process.h"
 

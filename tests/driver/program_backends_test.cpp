@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 #include "support/process.h"
 
 namespace quelb {

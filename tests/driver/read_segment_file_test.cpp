@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "plot/program_steps.h"
+#include "driver/program_steps.h"
 #include "geometry/segment_table.h"
-#include "runtime/termination.h"
+#include "errors/termination.h"
 #include "support/channel_fixture.h"
 
 namespace quelb {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "plot/program_steps.h"
-#include "runtime/run_time_error.h"
-#include "runtime/termination.h"
+#include "driver/program_steps.h"
+#include "errors/run_time_error.h"
+#include "errors/termination.h"
 #include "support/process.h"
 
 namespace quelb {

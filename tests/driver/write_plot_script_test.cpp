@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot/program_steps.h"
+#include "driver/program_steps.h"
 #include "geometry/segment_table.h"
 #include "support/channel_fixture.h"
 #include "support/faulty_os.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/number_to_text.h"
+#include "number_text/number_to_text.h"
 #include "support/single_text_model.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 #include "support/decimal_text_model.h"
 
 int main(int argc, char** argv) {

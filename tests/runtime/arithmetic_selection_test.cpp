@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 #include "support/process.h"
 
 namespace quelb {

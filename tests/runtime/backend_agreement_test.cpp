@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 
 namespace quelb {
 namespace {

@@ -2,7 +2,7 @@
 // through and fails the next one and every later one. After each run: the error,
 // every channel closed where a write failed, and exactly the bytes that the
 // operating system accepted before the fault in the file.
-#include "runtime/file_channel.h"
+#include "channels/file_channel.h"
 #include "support/channel_fixture.h"
 #include "support/faulty_os.h"
 

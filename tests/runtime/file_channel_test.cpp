@@ -1,6 +1,6 @@
 // File channels on real files in a fresh directory: the bytes read and written, the
 // numbering, the name and opening rules, and character devices.
-#include "runtime/file_channel.h"
+#include "channels/file_channel.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

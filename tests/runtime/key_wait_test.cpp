@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
-#include "runtime/os_layer.h"
+#include "errors/console.h"
+#include "os/os_layer.h"
 
 namespace quelb {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "runtime/extended.h"
-#include "runtime/text_to_number.h"
+#include "numeric/extended.h"
+#include "number_text/text_to_number.h"
 #include "support/process.h"
 
 namespace quelb {

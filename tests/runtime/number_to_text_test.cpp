@@ -1,4 +1,4 @@
-#include "runtime/number_to_text.h"
+#include "number_text/number_to_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/powers_of_ten.h"
-#include "runtime/single_to_text_steps.h"
+#include "number_text/powers_of_ten.h"
+#include "number_text/single_to_text_steps.h"
 #include "support/single_text_model.h"
 
 namespace quelb {

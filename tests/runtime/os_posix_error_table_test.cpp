@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "runtime/os_posix.h"
+#include "os/posix/os_posix.h"
 
 namespace quelb::host {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "runtime/os_win32.h"
+#include "os/win32/os_win32.h"
 
 namespace quelb::host {
 namespace {

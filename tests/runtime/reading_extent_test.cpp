@@ -2,7 +2,7 @@
 // conversion reads, and where in its file an input channel stands.
 #include <gtest/gtest.h>
 
-#include "runtime/text_to_number.h"
+#include "number_text/text_to_number.h"
 #include "support/channel_fixture.h"
 
 namespace quelb {

@@ -1,4 +1,4 @@
-#include "runtime/single_integers.h"
+#include "numeric/single_integers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The integer implementation of the extended format on hand-worked cases, called
 // directly so that these run the same on every host.
-#include "runtime/soft_extended.h"
+#include "numeric/soft_extended.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "runtime/run_time_error.h"
-#include "runtime/wide_integer.h"
+#include "errors/run_time_error.h"
+#include "numeric/wide_integer.h"
 #include "support/error_of.h"
 
 namespace quelb::soft {

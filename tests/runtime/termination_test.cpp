@@ -1,10 +1,10 @@
 // The end of the program after a run-time error and after a normal run, seen from
 // outside: console bytes and exit status of a process.
-#include "runtime/termination.h"
+#include "errors/termination.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/message_table.h"
+#include "errors/message_table.h"
 #include "support/process.h"
 
 namespace quelb {

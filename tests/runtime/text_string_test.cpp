@@ -1,4 +1,4 @@
-#include "runtime/text_string.h"
+#include "text/text_string.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/string_space.h"
+#include "text/string_space.h"
 
 namespace quelb {
 namespace {

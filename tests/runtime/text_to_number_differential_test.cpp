@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "runtime/extended.h"
-#include "runtime/text_to_number.h"
-#include "runtime/text_to_number_steps.h"
+#include "numeric/extended.h"
+#include "number_text/text_to_number.h"
+#include "number_text/text_to_number_steps.h"
 #include "support/decimal_text_model.h"
 
 namespace quelb {

@@ -1,4 +1,4 @@
-#include "runtime/text_to_number.h"
+#include "number_text/text_to_number.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/text_to_number_steps.h"
+#include "number_text/text_to_number_steps.h"
 
 namespace quelb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/extended.h"
+#include "numeric/extended.h"
 
 namespace quelb::testing {
 

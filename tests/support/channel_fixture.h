@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/file_channel.h"
-#include "runtime/line_reading.h"
-#include "runtime/os_layer.h"
+#include "channels/file_channel.h"
+#include "channels/line_reading.h"
+#include "os/os_layer.h"
 #include "support/error_of.h"
 #include "support/process.h"
 

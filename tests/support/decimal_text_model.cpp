@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/run_time_error.h"
-#include "runtime/text_string.h"
-#include "runtime/text_to_number.h"
+#include "errors/run_time_error.h"
+#include "text/text_string.h"
+#include "number_text/text_to_number.h"
 #include "support/extended_model.h"
 #include "support/single_text_model.h"
 

@@ -1,7 +1,7 @@
 // The run-time error that a piece of code raises, for tests that expect one.
 #pragma once
 
-#include "runtime/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace quelb::testing {
 

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "runtime/wide_integer.h"
+#include "numeric/wide_integer.h"
 
 namespace quelb::testing {
 

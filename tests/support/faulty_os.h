@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/os_layer.h"
+#include "os/os_layer.h"
 
 namespace quelb::testing {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/message_table.h"
-#include "runtime/run_time_error.h"
-#include "runtime/termination.h"
+#include "errors/message_table.h"
+#include "errors/run_time_error.h"
+#include "errors/termination.h"
 
 namespace quelb::testing {
 

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <thread>
 
-#include "runtime/console.h"
+#include "errors/console.h"
 
 namespace {
 constexpr DWORD kCooked = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;

@@ -21,8 +21,8 @@
 #include <new>
 
 #include "driver/main_sequence.h"
-#include "runtime/os_layer.h"
-#include "runtime/termination.h"
+#include "os/os_layer.h"
+#include "errors/termination.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 
 #include "driver/main_sequence.h"
-#include "runtime/os_layer.h"
-#include "runtime/termination.h"
+#include "os/os_layer.h"
+#include "errors/termination.h"
 #include "support/faulty_os.h"
 
 namespace {

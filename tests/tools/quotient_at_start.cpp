@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/console.h"
-#include "runtime/extended.h"
-#include "runtime/termination.h"
+#include "errors/console.h"
+#include "numeric/extended.h"
+#include "errors/termination.h"
 
 namespace {
 // Read at run time, so that the compiler cannot fold the quotient.

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/run_time_error.h"
-#include "runtime/termination.h"
+#include "errors/run_time_error.h"
+#include "errors/termination.h"
 
 namespace {
 int argumentCount;

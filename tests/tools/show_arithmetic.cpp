@@ -1,8 +1,8 @@
 // Test tool: runs inside the run time and prints which arithmetic start-up chose,
 // "hardware" or "software".
-#include "runtime/console.h"
-#include "runtime/extended.h"
-#include "runtime/termination.h"
+#include "errors/console.h"
+#include "numeric/extended.h"
+#include "errors/termination.h"
 
 namespace {
 void Body() {

@@ -1,0 +1,44 @@
+// The calls every host side of the operating-system seam provides, in the order of
+// the seam's table (os_layer.h). The POSIX side defines them in os/posix/, the
+// Win32 side in os/win32/; the build takes one side, and os_layer.cpp puts its
+// calls in the table. Only os_layer.cpp and the host sides include this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "os/os_layer.h"
+
+namespace quelb::host {
+
+// --- Files (os_*_files.cpp).
+OsStatus OpenInput(std::string_view name, OsFile& file);
+OsStatus OpenOutput(std::string_view name, OsFile& file);
+OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got);
+OsStatus Write(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written);
+OsStatus SeekToEnd(OsHandle handle);
+OsStatus Truncate(OsHandle handle, std::uint64_t length);
+bool FileLength(OsHandle handle, std::uint64_t& length);
+OsStatus Close(OsHandle handle);
+OsStatus FullPath(std::string_view name, std::string& full);
+OsStatus EnterDirectory(std::string_view directory, std::string& home);
+void LeaveDirectory(const std::string& home);
+
+// --- Console (os_*_console.cpp).
+bool InputIsConsole();
+bool OutputIsConsole();
+OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written);
+void FlushKeys();
+bool KeysRaw();
+void KeysRestore();
+bool ReadKeyEvent(bool& keyDown);
+
+// --- Process (os_posix.cpp, os_win32.cpp).
+void PrepareProcess();
+void BinaryStandardStreams();
+bool No87(std::string& value);
+[[noreturn]] void Exit(int status);
+
+}  // namespace quelb::host

@@ -1,0 +1,31 @@
+// The POSIX side's visit to another directory: a handle on the directory left, which
+// finds it again even when it was renamed meanwhile.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "os/posix/os_posix.h"
+
+namespace quelb::host {
+
+OsStatus EnterDirectory(std::string_view directory, std::string& home) {
+  const int handle = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return Error::PathNotFound;
+  if (::chdir(std::string(directory).c_str()) != 0) {
+    const int error = errno;
+    ::close(handle);
+    return error == EACCES ? Error::PathFileAccessError : Error::PathNotFound;
+  }
+  home = std::to_string(handle);
+  return kOsDone;
+}
+
+void LeaveDirectory(const std::string& home) {
+  const int handle = std::stoi(home);
+  [[maybe_unused]] const int ignored = ::fchdir(handle);
+  ::close(handle);
+}
+
+}  // namespace quelb::host

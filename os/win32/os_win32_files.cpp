@@ -1,0 +1,173 @@
+// The Win32 side's file calls: handles from CreateFileW with the program's own
+// (relative) names, never the C library's text mode, so no line end is translated
+// and the end-of-file mark 1A is seen only by the program's own reading rules.
+#include <windows.h>
+
+#include <limits>
+
+#include "os/win32/os_win32.h"
+
+namespace quelb::host {
+namespace {
+
+HANDLE HandleOf(OsHandle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+OsStatus LastError(Call call) {
+  return ErrorFor(call, GetLastError());
+}
+
+FileKind KindOf(DWORD type) {
+  if (type == FILE_TYPE_CHAR) return FileKind::Device;
+  if (type == FILE_TYPE_PIPE) return FileKind::Stream;
+  return FileKind::Disk;
+}
+
+// The input file may be open in an editor that writes it (share read and write);
+// while this run writes the output file nobody else may (share read only), so a
+// second run in the same folder gets a sharing violation, 70, instead of mixing
+// two outputs. An existing output file is opened as it is: the channel cuts it at
+// its first flush.
+OsStatus Open(std::string_view name, bool input, OsFile& file) {
+  const Call call = input ? Call::OpenInput : Call::OpenOutput;
+  const std::wstring path = Wide(name);
+  const HANDLE handle =
+      CreateFileW(path.c_str(), input ? GENERIC_READ : GENERIC_WRITE,
+                  input ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
+                  input ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError(call);
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    const OsStatus status = LastError(call);
+    CloseHandle(handle);
+    return status;
+  }
+  file = {reinterpret_cast<OsHandle>(handle), KindOf(type)};
+  return kOsDone;
+}
+
+// One call moves at most a DWORD's worth of bytes; the channel asks again for the rest.
+DWORD Portion(std::size_t count) {
+  constexpr std::size_t kMost = std::numeric_limits<DWORD>::max();
+  return static_cast<DWORD>(count < kMost ? count : kMost);
+}
+
+// The path in capitals by the invariant locale's simple case table, one UTF-16 unit
+// at a time, as the file systems compare names: the user's language (a dotted
+// capital I, say) plays no part. It comes from KERNEL32, so the programs need no
+// USER32 (CharUpperBuffW, which follows the user's language).
+std::wstring Capitals(const std::wstring& path) {
+  if (path.empty()) return path;
+  std::wstring upper(path.size(), L'\0');
+  const int size = static_cast<int>(path.size());
+  if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), size, upper.data(), size) !=
+      size) {
+    return path;  // only bad arguments make it fail: the path is then compared as given
+  }
+  return upper;
+}
+
+}  // namespace
+
+std::wstring Wide(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
+OsStatus OpenInput(std::string_view name, OsFile& file) {
+  return Open(name, true, file);
+}
+
+OsStatus OpenOutput(std::string_view name, OsFile& file) {
+  return Open(name, false, file);
+}
+
+OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
+  DWORD n = 0;
+  if (!ReadFile(HandleOf(handle), buffer, Portion(count), &n, nullptr)) {
+    const DWORD code = GetLastError();
+    // The writer of a pipe has closed it: the end of the data.
+    if (code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) {
+      return ErrorFor(Call::ReadSeekTruncate, code);
+    }
+    n = 0;
+  }
+  got = n;
+  return kOsDone;
+}
+
+OsStatus Write(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written) {
+  DWORD n = 0;
+  if (!WriteFile(HandleOf(handle), bytes, Portion(count), &n, nullptr)) {
+    return LastError(Call::Write);
+  }
+  written = n;
+  return kOsDone;
+}
+
+OsStatus SeekToEnd(OsHandle handle) {
+  LARGE_INTEGER none = {};
+  if (!SetFilePointerEx(HandleOf(handle), none, nullptr, FILE_END)) {
+    return LastError(Call::ReadSeekTruncate);
+  }
+  return kOsDone;
+}
+
+// The file ends where its pointer is put.
+OsStatus Truncate(OsHandle handle, std::uint64_t length) {
+  LARGE_INTEGER end = {};
+  end.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFilePointerEx(HandleOf(handle), end, nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(HandleOf(handle))) {
+    return LastError(Call::ReadSeekTruncate);
+  }
+  return kOsDone;
+}
+
+bool FileLength(OsHandle handle, std::uint64_t& length) {
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(HandleOf(handle), &size) || size.QuadPart < 0) return false;
+  length = static_cast<std::uint64_t>(size.QuadPart);
+  return true;
+}
+
+OsStatus Close(OsHandle handle) {
+  if (!CloseHandle(HandleOf(handle))) return LastError(Call::Close);
+  return kOsDone;
+}
+
+// GetFullPathNameW puts the current directory in front and resolves "." and "..";
+// in capitals, two names of one file are equal, as Windows ignores case.
+OsStatus FullPath(std::string_view name, std::string& full) {
+  const std::wstring path = Wide(name);
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return LastError(Call::FullPath);
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(length);  // the size needed, its terminating zero included
+  }
+  full = Narrow(Capitals(buffer));
+  return kOsDone;
+}
+
+}  // namespace quelb::host
