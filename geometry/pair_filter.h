@@ -7,6 +7,10 @@
 
 namespace quelb {
 
+namespace pair_filter_scans {
+struct ScanKernels;
+}  // namespace pair_filter_scans
+
 // Ways of scanning the filter's columns; every one gives the same answers.
 enum class FilterScan {
   Portable,  // plain loop, one entry at a time
@@ -123,6 +127,7 @@ class PairFilter {
   int loaded_ = 0;         // the highest entry taken since Load
   FilterScan scan_ = FilterScan::Portable;
   FilterScan entryScan_ = FilterScan::Portable;
+  const pair_filter_scans::ScanKernels* kernels_ = nullptr;  // entryScan_'s, picked at Load
   // Since Load: whether the block level still pays, and the blocks it has tested and
   // found apart.
   bool blocksPay_ = false;
