@@ -67,9 +67,9 @@ int DescriptorNamed(std::string_view path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
   const std::string self = "/proc/" + std::to_string(::getpid()) + "/fd/";
-  for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-                                        std::string_view("/proc/thread-self/fd/"),
-                                        std::string_view(self)}) {
+  for (const std::string_view prefix :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+        std::string_view("/proc/thread-self/fd/"), std::string_view(self)}) {
     const int number = NumberAfter(path, prefix);
     if (number >= 0) return number;
   }
@@ -199,7 +199,7 @@ class PartialFile {
   int fd_ = -1;
   bool renamed_ = false;
   bool handlers_ = false;
-  struct sigaction before_[std::size(kKills)] {};
+  struct sigaction before_[std::size(kKills)]{};
 };
 
 // Makes the picture in a partial file beside target and renames it to target.

@@ -2,8 +2,6 @@
 // on the way, and failures reported with the errno values (and so the messages) of
 // the POSIX side.
 #include <windows.h>
-// <windows.h> names its own ReplaceFile function as a macro.
-#undef ReplaceFile
 
 #include <cerrno>
 #include <filesystem>
@@ -78,8 +76,8 @@ std::filesystem::path FinalFile(const std::filesystem::path& target, HANDLE hand
   }
   std::vector<wchar_t> name(MAX_PATH);
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle, name.data(),
-                                                   static_cast<DWORD>(name.size()), 0);
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
     if (length == 0) return target;
     if (length < name.size()) return std::filesystem::path(name.data(), name.data() + length);
     name.resize(length + 1);
@@ -106,8 +104,7 @@ void Replace(const std::filesystem::path& target, std::string_view bytes,
   if (handle == INVALID_HANDLE_VALUE) Throw(ErrnoOf(GetLastError()), shown);
   DWORD error = WriteAll(handle, bytes) ? 0 : GetLastError();
   if (!CloseHandle(handle) && error == 0) error = GetLastError();
-  if (error == 0 &&
-      !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (error == 0 && !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     error = GetLastError();
   }
   if (error != 0) {

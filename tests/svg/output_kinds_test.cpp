@@ -79,7 +79,8 @@ TEST(OutputKindsTest, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
     EXPECT_EQ(fs::read_symlink(dir / "link.svg"), row.linkTarget);
     EXPECT_EQ(ReadFileBytes(dir / row.file), Picture(dir));
     EXPECT_TRUE(S_ISLNK(LinkStatus(dir / "hop.svg").st_mode));
-    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"hop.svg", "in.txt", "link.svg", "sub"}));
+    EXPECT_EQ(Entries(dir.path()),
+              (std::vector<std::string>{"hop.svg", "in.txt", "link.svg", "sub"}));
     EXPECT_EQ(Entries(dir / "sub"), std::vector<std::string>{fs::path(row.file).filename()});
   }
 }
@@ -116,7 +117,8 @@ TEST(OutputKindsTest, DescriptorNamesWriteOnTheDescriptor) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string script = "{ printf 'before\\n'; exec 3>&1; exec " QUELB_SVG_BINARY
-                               " in.txt -o " + std::string(row.name) + "; } > out.svg";
+                               " in.txt -o " +
+                               std::string(row.name) + "; } > out.svg";
     const RunResult run = RunProcess("/bin/sh", dir.path(), {.arguments = {"-c", script}});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(ReadFileBytes(dir / "out.svg"), "before\n" + picture);
@@ -169,12 +171,9 @@ TEST(OutputKindsTest, TheNextRunRemovesOnlyPartialFilesOfEndedRuns) {
   const std::string stale = ".view.svg.quelb-svg-" + ended + ".partial";
   WriteFileBytes(dir / stale, "half a picture");
   const std::vector<std::string> kept = {
-      ".other.svg.quelb-svg-" + ended + ".partial",
-      ".view.svg.quelb-svg-" + running + ".partial",
-      ".view.svg.quelb-svg-0" + ended + ".partial",
-      ".view.svg.quelb-svg-" + ended + ".partial~",
-      ".view.svg.quelb-svg-" + ended + "x.partial",
-      "view.svg.quelb-svg-" + ended + ".partial",
+      ".other.svg.quelb-svg-" + ended + ".partial", ".view.svg.quelb-svg-" + running + ".partial",
+      ".view.svg.quelb-svg-0" + ended + ".partial", ".view.svg.quelb-svg-" + ended + ".partial~",
+      ".view.svg.quelb-svg-" + ended + "x.partial", "view.svg.quelb-svg-" + ended + ".partial",
   };
   for (const std::string& name : kept) WriteFileBytes(dir / name, "not ours");
   fs::create_directory(dir / "sub");
@@ -219,7 +218,8 @@ TEST(OutputKindsTest, TheNullDeviceIsWrittenNotReplaced) {
   WriteFileBytes(dir / "in.txt", "hd\r\n 0 0 4 4\r\n 0 4 4 0\r\n");
   for (const char* name : {"NUL", "nul", ".\\NUL"}) {
     SCOPED_TRACE(name);
-    const auto run = RunProcess(QUELB_SVG_BINARY, dir.path(), {.arguments = {"in.txt", "-o", name}});
+    const auto run =
+        RunProcess(QUELB_SVG_BINARY, dir.path(), {.arguments = {"in.txt", "-o", name}});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(run.standardOutput + run.standardError, "");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

@@ -39,8 +39,9 @@ RunResult FromNamedPipe(const std::string& bytes) {
   WriteFileBytes(dir / "bytes", bytes);
   // A run that opens the pipe a second time, when the writer has gone, would wait
   // for ever, and one that never opens it leaves the writer waiting: both bounded.
-  const std::string script = "mkfifo in.txt && (timeout 30 cat bytes > in.txt &) && exec timeout 30 " +
-                             std::string(QUELB_SVG_BINARY) + " in.txt";
+  const std::string script =
+      "mkfifo in.txt && (timeout 30 cat bytes > in.txt &) && exec timeout 30 " +
+      std::string(QUELB_SVG_BINARY) + " in.txt";
   return RunProcess("/bin/sh", dir.path(), {.arguments = {"-c", script}});
 }
 RunResult FromStandardInput(const std::string& bytes) {
@@ -59,8 +60,7 @@ TEST(SingleInputTest, APipeOrStandardInputGivesWhatTheFileGives) {
     int status;
     const char* caption;  // on the picture, or the error on standard error
   } rows[] = {
-      {"the bundled example",
-       ReadFileBytes(QUELB_SOURCE_DIR "/examples/VKT_TEMP.TXT"), 0,
+      {"the bundled example", ReadFileBytes(QUELB_SOURCE_DIR "/examples/VKT_TEMP.TXT"), 0,
        ">quelb's cut makes 95 pieces; TEMP.TXT holds the first 20<"},
       // The findings on the end-of-file mark and the bytes after it need the bytes.
       {"bytes after the end-of-file mark", "hd\r\n 0 0 4 4\r\n 0 4 4 0\r\n\x1A 5 5 6 6\r\n", 0,
