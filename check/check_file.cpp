@@ -20,4 +20,17 @@ FileCheck CheckFile(const std::string& path) {
   return check;
 }
 
+FileCheck CheckFile(const std::string& path, const std::optional<std::string>& bytes) {
+  FileCheck check;
+  check.run = RunQuelbOn(path);
+  const bool found = !(check.run.errorPhase == Phase::Opening && check.run.error);
+  check.findings = FindingsOf(check.run, found ? bytes : std::nullopt);
+  for (const Finding& finding : check.findings) {
+    check.findingLines.push_back(FindingLine(path, finding));
+  }
+  check.summaryLines = SummaryLines(check.run, check.findings);
+  check.status = CheckStatus(check.run, check.findings);
+  return check;
+}
+
 }  // namespace quelb::check
