@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/os_layer.h"
+#include "os/os_layer.h"
 
 namespace quelb::svg {
 
