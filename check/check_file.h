@@ -18,7 +18,13 @@ struct FileCheck {
 };
 
 // Runs quelb's reading and cut on the file at path and gathers what it found; path
-// is shown as given.
+// is shown as given. Memory that runs out, in quelb's reading or in the check, throws
+// std::bad_alloc: no drawing makes quelb itself run out, so it is the check's own.
 FileCheck CheckFile(const std::string& path);
+
+// The same check, each finding handed to sink as soon as it is made and none kept
+// (findings and findingLines stay empty): a file of any size is checked in the same
+// memory. What sink throws ends the check and leaves here.
+FileCheck CheckFile(const std::string& path, const FindingSink& sink);
 
 }  // namespace quelb::check

@@ -61,8 +61,11 @@ int main(int argc, char** argv) {
       haveFile = true;
     }
   }
-  const quelb::check::FileCheck check = quelb::check::CheckFile(file);
-  for (const std::string& line : check.findingLines) std::cout << line << '\n';
+  // Each finding is written as soon as it is made; none is kept.
+  const quelb::check::FileCheck check =
+      quelb::check::CheckFile(file, [&file](const quelb::check::Finding& finding) {
+        std::cout << quelb::check::FindingLine(file, finding) << '\n';
+      });
   for (const std::string& line : check.summaryLines) std::cout << line << '\n';
   return check.status;
 }
