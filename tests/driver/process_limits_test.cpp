@@ -13,12 +13,14 @@
 #include <iostream>
 #include <string>
 
+#include "support/address_sanitizer.h"
 #include "support/output_checks.h"
 #include "support/process.h"
 
 namespace quelb {
 namespace {
 
+using testing::kAddressSanitizer;
 using testing::QuelbBinary;
 using testing::ReadFileBytes;
 using testing::ReportedMessage;
@@ -103,16 +105,6 @@ TEST(ProcessLimitsTest, FileSizeLimitEndsInDiskFullWithTheAcceptedBytes) {
     }
   }
 }
-
-// Whether this build (and so the program it tests) has the address sanitizer: GCC
-// says so with a macro, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // One run under an address-space limit of kib KiB, with NO87 set so that the
 // program prints "started" once its own start-up is done.
