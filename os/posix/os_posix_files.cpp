@@ -1,5 +1,6 @@
 // The POSIX side's file calls: descriptors opened with open(2), their kind from
-// fstat(2), other programs' locks from fcntl(2), and the full path from getcwd(3).
+// fstat(2), other programs' locks from fcntl(2), the full path from getcwd(3) and
+// a file's identity from stat(2).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,10 +27,28 @@ std::string HostPath(std::string_view name) {
   return path;
 }
 
+std::string CurrentDirectory(OsStatus& status) {
+  std::vector<char> buffer(256);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) {
+      status = ErrorFor(Call::CurrentDirectory, errno);
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  status = kOsDone;
+  return std::string(buffer.data());
+}
+
 // For an input file that was not found: is it a directory on the way that is missing?
+// For a name in the current directory, that directory itself may have been removed.
 bool DirectoryMissing(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return false;
+  if (slash == std::string::npos) {
+    OsStatus status;
+    CurrentDirectory(status);
+    return status == Error::PathNotFound;
+  }
   const std::string parent = slash == 0 ? "/" : hostPath.substr(0, slash);
   struct stat info;
   return ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
@@ -93,19 +112,6 @@ OsStatus Open(std::string_view name, bool input, OsFile& file) {
   return kOsDone;
 }
 
-std::string CurrentDirectory(OsStatus& status) {
-  std::vector<char> buffer(256);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) {
-      status = ErrorFor(Call::CurrentDirectory, errno);
-      return {};
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  status = kOsDone;
-  return std::string(buffer.data());
-}
-
 }  // namespace
 
 OsStatus OpenInput(std::string_view name, OsFile& file) {
@@ -155,6 +161,14 @@ bool FileLength(OsHandle handle, std::uint64_t& length) {
 OsStatus Close(OsHandle handle) {
   if (::close(Descriptor(handle)) != 0) return ErrorFor(Call::Close, errno);
   return kOsDone;
+}
+
+// The name is resolved as FullPath resolves it, "." and ".." by the text alone.
+bool SameFile(std::string_view name, OsHandle handle) {
+  const std::string path = std::filesystem::path(HostPath(name)).lexically_normal().string();
+  struct stat named, open;
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(Descriptor(handle), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 OsStatus FullPath(std::string_view name, std::string& full) {

@@ -151,6 +151,24 @@ OsStatus Close(OsHandle handle) {
   return kOsDone;
 }
 
+// The name is opened for no access at all, which no share mode refuses; Windows
+// resolves "." and ".." in it by the text, as GetFullPathNameW does.
+bool SameFile(std::string_view name, OsHandle handle) {
+  const std::wstring path = Wide(name);
+  const HANDLE named =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION one = {}, other = {};
+  const bool same = GetFileInformationByHandle(named, &one) &&
+                    GetFileInformationByHandle(HandleOf(handle), &other) &&
+                    one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+                    one.nFileIndexHigh == other.nFileIndexHigh &&
+                    one.nFileIndexLow == other.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
 // GetFullPathNameW puts the current directory in front and resolves "." and "..";
 // in capitals, two names of one file are equal, as Windows ignores case.
 OsStatus FullPath(std::string_view name, std::string& full) {

@@ -212,8 +212,12 @@ TEST_F(ChannelTest, NameLengthCountsTheNameNotTheHostDirectory) {
   }
 }
 
+// The file's first channel opened alone, whose full path is not worked out, or
+// beside another, whose is: the second name is compared alike.
 TEST_F(ChannelTest, SameFileOpenedTwice) {
   WriteFileBytes(Path("F.TXT"), "x\r\n");
+  WriteFileBytes(Path("OTHER.TXT"), "");
+  std::filesystem::create_hard_link(Path("F.TXT"), Path("LINK.TXT"));
   const struct {
     std::uint16_t first;
     const char* secondName;
@@ -225,11 +229,17 @@ TEST_F(ChannelTest, SameFileOpenedTwice) {
       {ModeOutput, "./F.TXT", ModeOutput, Error::FileAlreadyOpen},  // FullName is normalised
       {ModeOutput, "SUB/../F.TXT", ModeInput, Error::FileAlreadyOpen},
       {ModeInput, "F.TXT", ModeOutput, Error::FileAlreadyOpen},
+      {ModeInput, "LINK.TXT", ModeOutput, Error::FileAlreadyOpen},  // the file, not its name
+      {ModeOutput, "NEW.TXT", ModeOutput, 0},
   };
-  for (const auto& row : rows) {
-    Open("F.TXT", row.first);
-    EXPECT_EQ(ErrorOf([&] { Open(row.secondName, row.second); }), row.error) << row.secondName;
-    CloseAllFiles();
+  for (const bool beside : {false, true}) {
+    for (const auto& row : rows) {
+      if (beside) Open("OTHER.TXT", ModeInput);
+      Open("F.TXT", row.first);
+      EXPECT_EQ(ErrorOf([&] { Open(row.secondName, row.second); }), row.error)
+          << row.secondName << (beside ? " beside another channel" : "");
+      CloseAllFiles();
+    }
   }
   // Two readers read independently.
   WriteFileBytes(Path("F.TXT"), "x\r\n");
