@@ -346,6 +346,24 @@ TEST_F(ChannelTest, LockHeldByAnotherOpenerRefusesAccess) {
   EXPECT_EQ(ReadFileBytes(Path("L.TXT")), "x");
 }
 
+// The reading's own lock: shared, so that another reader may read along, while
+// another opener's write lock is refused until the channel closes.
+TEST_F(ChannelTest, ReadingHoldsASharedLockUntilTheClose) {
+  WriteFileBytes(Path("L.TXT"), "x");
+  const std::int16_t number = Open("L.TXT", ModeInput);
+  const int other = ::open(Path("L.TXT").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  struct flock lock = {};
+  lock.l_whence = SEEK_SET;
+  lock.l_type = F_RDLCK;
+  EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+  lock.l_type = F_WRLCK;
+  EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), -1);
+  testing::Close(number);
+  EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+  ::close(other);
+}
+
 TEST_F(ChannelTest, RemovedCurrentDirectoryIsAPathNotFound) {
   std::filesystem::create_directory(Path("GONE"));
   std::filesystem::current_path(Path("GONE"));
