@@ -168,6 +168,26 @@ TEST_F(ChannelTest, AFullPathTheHostCannotGiveFallsBackToTheFilesThemselves) {
   }
 }
 
+// A failed write over a shorter old file is followed by a cut of what the old file
+// held behind the stored bytes. When the disk refuses that cut too, old bytes stay
+// behind the new ones: the cut's failure is reported, not the write's.
+TEST_F(ChannelTest, ARefusedCutAfterAFailedWriteIsReported) {
+  const std::string old(300, 'o');
+  // The first write stores 171 bytes, the second nothing, which the channel takes
+  // for a full disk; the cut then fails with the plan's error.
+  for (const ErrorWord cutError : {Error::DeviceIoError, Error::PathFileAccessError}) {
+    WriteFileBytes(Path("TEMP.TXT"), old);
+    testing::FaultPlan plan =
+        From(1, testing::FaultWrite | testing::FaultTruncate, FaultKind::Nothing, cutError);
+    plan.maxChunk = 171;
+    FaultyOs os(plan);
+    EXPECT_EQ(ErrorOf([] { testing::WriteLines("TEMP.TXT", kLines); }), cutError);
+    EXPECT_EQ(NextFreeFileNumber(), 1);
+    EXPECT_EQ(os.openHandles(), 0);
+    EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), Expected().substr(0, 171) + old.substr(171));
+  }
+}
+
 TEST_F(ChannelTest, FailuresWhileClosingReleaseTheChannel) {
   const std::string longer = "old bytes, longer than the new";
   const struct {
