@@ -4,9 +4,13 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
+#include <cstring>
 #include <thread>
 
 #include "support/channel_fixture.h"
@@ -362,6 +366,33 @@ TEST_F(ChannelTest, ReadingHoldsASharedLockUntilTheClose) {
   testing::Close(number);
   EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
   ::close(other);
+}
+
+// A socket is no file to open, and links that lead to each other lead to no file.
+TEST_F(ChannelTest, SocketsAndLoopsOfLinksAreRefusedByWhatTheyAre) {
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "SOCKET.TXT");  // in the current directory
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink("LOOP2.TXT", Path("LOOP1.TXT"));
+  std::filesystem::create_symlink("LOOP1.TXT", Path("LOOP2.TXT"));
+  const struct {
+    const char* name;
+    std::uint16_t mode;
+    ErrorWord error;
+  } rows[] = {
+      {"SOCKET.TXT", ModeInput, Error::PathFileAccessError},
+      {"SOCKET.TXT", ModeOutput, Error::PathFileAccessError},
+      {"LOOP1.TXT", ModeInput, Error::PathNotFound},
+      {"LOOP1.TXT", ModeOutput, Error::PathNotFound},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ErrorOf([&] { Open(row.name, row.mode); }), row.error) << row.name << " " << row.mode;
+    EXPECT_EQ(NextFreeFileNumber(), 1);
+  }
+  ::close(socket);
 }
 
 TEST_F(ChannelTest, RemovedCurrentDirectoryIsAPathNotFound) {
