@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 # The programs a user runs. The companion programs are installed when this build
 # has them.
 set(QUELB_INSTALLED_PROGRAMS quelb)
-foreach(program quelb-svg quelb-check)
+foreach(program quelb-svg quelb-check quelb-batch)
   if(TARGET ${program})
     list(APPEND QUELB_INSTALLED_PROGRAMS ${program})
   endif()
