@@ -32,31 +32,30 @@ add_library(quelb_api STATIC ${QUELB_API_SOURCES})
 target_include_directories(quelb_api PUBLIC ${QUELB_API_INCLUDES})
 target_link_libraries(quelb_api PUBLIC quelb_check quelb_driver)
 
-# Every source of the product libraries the interface runs, once more.
-set(QUELB_LIBRARY_SOURCES ${QUELB_API_SOURCES})
-foreach(part quelb_runtime quelb_geometry quelb_coordinate_lines quelb_reader quelb_driver
-             quelb_check)
-  get_target_property(part_sources ${part} SOURCES)
-  list(APPEND QUELB_LIBRARY_SOURCES ${part_sources})
-endforeach()
-add_library(quelb_library_objects OBJECT ${QUELB_LIBRARY_SOURCES})
-target_include_directories(quelb_library_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                                                         ${QUELB_API_INCLUDES})
-target_compile_definitions(quelb_library_objects PRIVATE QUELB_BUILDING_LIBRARY)
-# Only the C interface is seen from outside the shared library.
-set_target_properties(quelb_library_objects PROPERTIES
-  POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-
-add_library(quelb_library_static STATIC $<TARGET_OBJECTS:quelb_library_objects>)
-set_target_properties(quelb_library_static PROPERTIES OUTPUT_NAME quelb EXPORT_NAME quelb_static)
-target_include_directories(quelb_library_static INTERFACE ${QUELB_API_INCLUDES}
-                           $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-# A C program that links the static library needs the C++ run-time beside it.
+# The installed libraries (POSIX hosts; the Windows build ships only the programs):
+# every source of the product libraries the interface runs, once more.
 if(NOT WIN32)
+  set(QUELB_LIBRARY_SOURCES ${QUELB_API_SOURCES})
+  foreach(part quelb_runtime quelb_geometry quelb_coordinate_lines quelb_reader quelb_driver
+               quelb_check)
+    get_target_property(part_sources ${part} SOURCES)
+    list(APPEND QUELB_LIBRARY_SOURCES ${part_sources})
+  endforeach()
+  add_library(quelb_library_objects OBJECT ${QUELB_LIBRARY_SOURCES})
+  target_include_directories(quelb_library_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                                                           ${QUELB_API_INCLUDES})
+  target_compile_definitions(quelb_library_objects PRIVATE QUELB_BUILDING_LIBRARY)
+  # Only the C interface is seen from outside the shared library.
+  set_target_properties(quelb_library_objects PROPERTIES
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+
+  add_library(quelb_library_static STATIC $<TARGET_OBJECTS:quelb_library_objects>)
+  set_target_properties(quelb_library_static PROPERTIES OUTPUT_NAME quelb EXPORT_NAME quelb_static)
+  target_include_directories(quelb_library_static INTERFACE ${QUELB_API_INCLUDES}
+                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # A C program that links the static library needs the C++ run-time beside it.
   target_link_libraries(quelb_library_static INTERFACE stdc++ m)
-endif()
 
-if(NOT WIN32)
   add_library(quelb_library_shared SHARED $<TARGET_OBJECTS:quelb_library_objects>)
   set_target_properties(quelb_library_shared PROPERTIES
     OUTPUT_NAME quelb EXPORT_NAME quelb VERSION ${QUELB_LIBRARY_VERSION}

@@ -32,7 +32,7 @@
 #else
 #define QUELB_API __declspec(dllimport)
 #endif
-#elif defined(__GNUC__)
+#elif defined(__GNUC__) && !defined(_WIN32)
 #define QUELB_API __attribute__((visibility("default")))
 #else
 #define QUELB_API

@@ -5,7 +5,9 @@
 // and signals are left as they were.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,7 +86,7 @@ Outcome MemoryRun(const std::string& input, bool software) {
 Outcome FolderRun(const std::string& input, bool software) {
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", input);
-  quelb_result* result = quelb_run_folder(dir.path().c_str(), ArithmeticOf(software));
+  quelb_result* result = quelb_run_folder(dir.path().string().c_str(), ArithmeticOf(software));
   EXPECT_EQ(quelb_result_output(result, nullptr), nullptr);
   return Taken(result, OutputIn(dir));
 }
@@ -164,15 +166,13 @@ TEST(CApiTest, AFolderThatCannotBeUsedFailsAsOpeningTheDrawingThere) {
   EXPECT_EQ(FolderReport((dir / "empty").string()), "\r\nFile not found" + where);
   EXPECT_EQ(FolderReport((dir / "missing").string()), "\r\nPath not found" + where);
   EXPECT_EQ(FolderReport((dir / "a_file").string()), "\r\nPath not found" + where);
-  // The run came back to the folder it left.
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::current_path());
 }
 
 TEST(CApiTest, AFolderRunLeavesTheCurrentFolderAsItWas) {
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", ReadFileBytes(kSource / "examples/VKT_TEMP.TXT"));
   const auto before = std::filesystem::current_path();
-  quelb_result_free(quelb_run_folder(dir.path().c_str(), QUELB_ARITHMETIC_HARDWARE));
+  quelb_result_free(quelb_run_folder(dir.path().string().c_str(), QUELB_ARITHMETIC_HARDWARE));
   EXPECT_EQ(std::filesystem::current_path(), before);
   EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), ReadFileBytes(kSource / "examples/TEMP.TXT"));
 }
@@ -213,6 +213,7 @@ TEST(CApiTest, TheCallersNumericUnitIsLeftAsItWas) {
 }
 #endif
 
+#ifndef _WIN32
 // A file size limit reached while writing is a "Disk full" report, as in the program,
 // and does not end the calling process by its signal. In a child process, whose limit
 // is its own.
@@ -222,13 +223,14 @@ TEST(CApiTest, AFileSizeLimitIsAReportNotTheCallersEnd) {
   const auto runUnderLimit = [&dir] {
     const rlimit limit = {100, 100};
     setrlimit(RLIMIT_FSIZE, &limit);
-    quelb_result* result = quelb_run_folder(dir.path().c_str(), QUELB_ARITHMETIC_HARDWARE);
+    quelb_result* result = quelb_run_folder(dir.path().string().c_str(), QUELB_ARITHMETIC_HARDWARE);
     const std::string report = quelb_result_report(result, nullptr);
     std::exit(report == "\r\nDisk full in module QUELB    at address 1F6A:0393\r\n" ? 0 : 1);
   };
   EXPECT_EXIT(runUnderLimit(), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(std::filesystem::file_size(dir / "TEMP.TXT"), 100u);
 }
+#endif
 
 TEST(CApiTest, CheckGivesQuelbChecksFindingsAndReport) {
   for (const NamedDrawing& drawing : LibraryDrawings(kSource)) {
