@@ -87,8 +87,9 @@ struct MemoryOs::Calls {
 
   // Every memory file lives in one folder; its full path is its name there.
   static OsStatus FullPath(std::string_view path, std::string& full) {
-    full = "/";
-    full += LastComponent(path);
+    const std::string_view name = LastComponent(path);
+    full.assign(1, '/');
+    full.append(name.data(), name.size());
     return kOsDone;
   }
 

@@ -7,12 +7,12 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,16 +102,20 @@ TEST(CApiTest, MemoryAndFolderRunsGiveTheProgramsBytes) {
   }
 }
 
-// The program's own number text of a float, to compare pieces with TEMP.TXT's records.
+// The numbers of TEMP.TXT's coordinate records: each begins at its sign position (a
+// blank or a minus sign) and runs to the next one outside an exponent.
 std::vector<float> RecordNumbers(const std::string& plotScript) {
-  static const std::regex number("[ -][0-9.E+-]*?(?=[ -]|\r)");
   std::vector<float> numbers;
   std::size_t line = 0, start = 0;
   for (std::size_t end; (end = plotScript.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string text = plotScript.substr(start, end - start) + "\r";
-    if (++line % 2 == 1 && line > 1 && line < 42) {
-      for (std::sregex_iterator it(text.begin(), text.end(), number), last; it != last; ++it) {
-        numbers.push_back(std::strtof(it->str().c_str(), nullptr));
+    const std::string text = plotScript.substr(start, end - start);
+    if (++line % 2 == 0 || line == 1 || line == 43) continue;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+      const bool sign = i < text.size() && (text[i] == ' ' || text[i] == '-') && text[i - 1] != 'E';
+      if (i == text.size() || sign) {
+        numbers.push_back(std::strtof(text.substr(from, i - from).c_str(), nullptr));
+        from = i;
       }
     }
   }
@@ -221,11 +225,16 @@ TEST(CApiTest, AFileSizeLimitIsAReportNotTheCallersEnd) {
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", ReadFileBytes(kSource / "examples/VKT_TEMP.TXT"));
   const auto runUnderLimit = [&dir] {
-    const rlimit limit = {100, 100};
+    rlimit limit = {100, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &limit);
     quelb_result* result = quelb_run_folder(dir.path().string().c_str(), QUELB_ARITHMETIC_HARDWARE);
-    const std::string report = quelb_result_report(result, nullptr);
-    std::exit(report == "\r\nDisk full in module QUELB    at address 1F6A:0393\r\n" ? 0 : 1);
+    const bool diskFull = std::string(quelb_result_report(result, nullptr)) ==
+                          "\r\nDisk full in module QUELB    at address 1F6A:0393\r\n";
+    // Whatever the child writes on its way out (a sanitizer's report into the file
+    // that holds its standard error) is not held to the limit.
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(diskFull ? 0 : 1);
   };
   EXPECT_EXIT(runUnderLimit(), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(std::filesystem::file_size(dir / "TEMP.TXT"), 100u);

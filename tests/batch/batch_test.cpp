@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,8 +66,20 @@ std::vector<std::string> SortedLines(const std::string& text) {
   return lines;
 }
 
-const std::regex kSummary(
-    "quelb-batch: ([0-9]+) drawings, ([0-9]+) failed, [0-9.]+ s, [0-9]+ drawings a second\n");
+// The summary line, its drawings and failures; nullopt when the text is not exactly
+// one summary line.
+struct Summary {
+  long drawings = -1, failed = -1;
+};
+std::optional<Summary> SummaryOf(const std::string& text) {
+  Summary summary;
+  double seconds = 0, rate = 0;
+  int end = 0;
+  const int got = std::sscanf(text.c_str(), "quelb-batch: %ld drawings, %ld failed, %lf s, %lf drawings a second\n%n",
+                              &summary.drawings, &summary.failed, &seconds, &rate, &end);
+  if (got != 4 || static_cast<std::size_t>(end) != text.size() || text.back() != '\n') return std::nullopt;
+  return summary;
+}
 
 // Every drawing of the library's table in a folder of its own, and two folders that
 // cannot be used: TEMP.TXT as quelb leaves it in each, the failures' lines, status 1.
@@ -98,10 +110,10 @@ TEST(BatchTest, EveryFolderAsQuelbLeavesItAndOneLinePerFailure) {
     const RunResult run = RunProcess(kBatch, dir.path(), options);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(SortedLines(run.standardOutput), expectedLines);
-    std::smatch summary;
-    ASSERT_TRUE(std::regex_match(run.standardError, summary, kSummary)) << run.standardError;
-    EXPECT_EQ(summary[1], std::to_string(folders.size()));
-    EXPECT_EQ(summary[2], std::to_string(expectedLines.size()));
+    const auto summary = SummaryOf(run.standardError);
+    ASSERT_TRUE(summary) << run.standardError;
+    EXPECT_EQ(summary->drawings, static_cast<long>(folders.size()));
+    EXPECT_EQ(summary->failed, static_cast<long>(expectedLines.size()));
     std::size_t d = 0;
     for (const NamedDrawing& drawing : LibraryDrawings(kSource)) {
       EXPECT_EQ(OutputIn(dir / drawing.name), expected[d++].output) << drawing.name;
@@ -131,9 +143,10 @@ TEST(BatchTest, FoldersFromStandardInput) {
     const RunResult run = RunProcess(kBatch, dir.path(), options);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "");
-    std::smatch summary;
-    ASSERT_TRUE(std::regex_match(run.standardError, summary, kSummary)) << run.standardError;
-    EXPECT_EQ(summary[1], "3");
+    const auto summary = SummaryOf(run.standardError);
+    ASSERT_TRUE(summary) << run.standardError;
+    EXPECT_EQ(summary->drawings, 3);
+    EXPECT_EQ(summary->failed, 0);
     for (const auto& name : names) EXPECT_EQ(OutputIn(dir / name), expected) << name;
   }
 }
