@@ -63,9 +63,13 @@ if(NOT WIN32)
   target_include_directories(quelb_library_shared INTERFACE ${QUELB_API_INCLUDES}
                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   # Nothing of the C++ run-time or the product is exported; the library's own
-  # references stay inside it.
-  target_link_options(quelb_library_shared PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic
+  # references stay inside it. Every symbol is resolved at link time, except in the
+  # sanitizer builds, whose run-time the program that loads the library brings.
+  target_link_options(quelb_library_shared PRIVATE LINKER:-Bsymbolic
                       LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/cmake/library/exports.map)
+  if(NOT QUELB_SANITIZE AND NOT QUELB_FUZZ)
+    target_link_options(quelb_library_shared PRIVATE LINKER:--no-undefined)
+  endif()
   set_property(TARGET quelb_library_shared APPEND PROPERTY LINK_DEPENDS
                ${CMAKE_CURRENT_SOURCE_DIR}/cmake/library/exports.map)
 endif()
