@@ -13,7 +13,7 @@ call against the C interface's, on the bundled example.
 
 Environment: RUNS, CORE (the core of the one-core runs, default the last one
 allowed), COUNT (drawings, default 2000), CALLS (calls of the per-call timing,
-default 20000)."""
+default 20000; seven rounds of each)."""
 import hashlib
 import os
 import pathlib
@@ -114,18 +114,24 @@ def main():
                         "-I", str(SOURCE / "include"), "-I", str(build / "include"),
                         str(build / "libquelb.a"), "-lstdc++", "-lm"], check=True)
         taskset = ["taskset", "-c", str(core)]
-        c_call = float(subprocess.run(taskset + [str(loop), str(example), str(calls)],
-                                      capture_output=True, text=True, check=True).stdout)
-        py_call = float(subprocess.run(taskset + [python, "-c", (
-            "import time, quelb\n"
-            "data = open(%r, 'rb').read()\n"
-            "start = time.perf_counter()\n"
-            "for _ in range(%d): quelb.cut(data)\n"
-            "print((time.perf_counter() - start) * 1e6 / %d)") % (str(example), calls, calls)],
-            capture_output=True, text=True, env=env, check=True).stdout)
-        print("\nper call on the bundled example (%d calls, one core): C interface %.1f us, "
-              "Python quelb.cut %.1f us, the module's overhead %.1f us"
-              % (calls, c_call, py_call, py_call - c_call))
+        python_loop = ("import time, quelb\n"
+                       "data = open(%r, 'rb').read()\n"
+                       "start = time.perf_counter()\n"
+                       "for _ in range(%d): quelb.cut(data)\n"
+                       "print((time.perf_counter() - start) * 1e6 / %d)") % (str(example), calls, calls)
+        # Seven rounds of each, in turn; the fastest of each counts (the least disturbed).
+        c_calls, py_calls = [], []
+        for _ in range(7):
+            c_calls.append(float(subprocess.run(taskset + [str(loop), str(example), str(calls)],
+                                                capture_output=True, text=True, check=True).stdout))
+            py_calls.append(float(subprocess.run(taskset + [python, "-c", python_loop],
+                                                 capture_output=True, text=True, env=env,
+                                                 check=True).stdout))
+        c_call, py_call = min(c_calls), min(py_calls)
+        print("\nper call on the bundled example (%d calls, best of 7 rounds, one core): C interface "
+              "%.1f us (median %.1f), Python quelb.cut %.1f us (median %.1f), the module's overhead %.1f us"
+              % (calls, c_call, statistics.median(c_calls), py_call, statistics.median(py_calls),
+                 py_call - c_call))
         print("load after: %s" % open("/proc/loadavg").read().split()[:3])
     finally:
         shutil.rmtree(work)
