@@ -113,7 +113,7 @@ size_t quelb_check_finding_count(const quelb_check* check) {
   return check->outcome.findings.size();
 }
 
-int quelb_check_finding_line(const quelb_check* check, size_t index) {
+long long quelb_check_finding_line(const quelb_check* check, size_t index) {
   return check->outcome.findings[index].line;
 }
 

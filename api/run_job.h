@@ -11,6 +11,7 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,7 @@ JobOutcome RunFolderJob(std::string_view folder, JobArithmetic arithmetic);
 JobOutcome RunMemoryJob(std::string_view input, JobArithmetic arithmetic);
 
 struct CheckFinding {
-  int line = 0;  // as editors count lines; 0 for the drawing as a whole
+  std::int64_t line = 0;  // as editors count lines; 0 for the drawing as a whole
   bool error = false;
   std::string text;
 };

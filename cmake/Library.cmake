@@ -45,6 +45,13 @@ if(NOT WIN32)
   target_include_directories(quelb_library_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                                                            ${QUELB_API_INCLUDES})
   target_compile_definitions(quelb_library_objects PRIVATE QUELB_BUILDING_LIBRARY)
+  # The definitions the product libraries give their own sources.
+  foreach(part quelb_geometry)
+    get_target_property(part_definitions ${part} COMPILE_DEFINITIONS)
+    if(part_definitions)
+      target_compile_definitions(quelb_library_objects PRIVATE ${part_definitions})
+    endif()
+  endforeach()
   # Only the C interface is seen from outside the shared library.
   set_target_properties(quelb_library_objects PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

@@ -103,7 +103,7 @@ QUELB_API size_t quelb_check_finding_count(const quelb_check* check);
 /* The finding's line as an editor numbers it (0 for the drawing as a whole), its
  * severity and its text (without the "NAME:LINE: warning: " in front). index below
  * the count. */
-QUELB_API int quelb_check_finding_line(const quelb_check* check, size_t index);
+QUELB_API long long quelb_check_finding_line(const quelb_check* check, size_t index);
 QUELB_API quelb_severity quelb_check_finding_severity(const quelb_check* check, size_t index);
 QUELB_API const char* quelb_check_finding_text(const quelb_check* check, size_t index);
 QUELB_API void quelb_check_free(quelb_check* check);

@@ -93,6 +93,12 @@ struct MemoryOs::Calls {
     return kOsDone;
   }
 
+  // One folder, files by name: a name is an open handle's file when it names it.
+  static bool SameFile(std::string_view path, OsHandle fd) {
+    const Handle* handle = Find(fd);
+    return handle != nullptr && handle->name == LastComponent(path);
+  }
+
   // There is no other folder to enter.
   static OsStatus EnterDirectory(std::string_view, std::string&) { return Error::PathNotFound; }
   static void LeaveDirectory(const std::string&) {}
@@ -128,6 +134,7 @@ MemoryOs::MemoryOs() : before_(Os()) {
       .fileLength = Calls::FileLength,
       .close = Calls::Close,
       .fullPath = Calls::FullPath,
+      .sameFile = Calls::SameFile,
       .enterDirectory = Calls::EnterDirectory,
       .leaveDirectory = Calls::LeaveDirectory,
       .inputIsConsole = Calls::NoConsole,
