@@ -40,9 +40,9 @@ std::uint16_t BufferSizeFor(std::int16_t recordLength) {
 }
 
 // Output conflicts with every open channel of the file; input only with writers.
-void CheckSameFile(const std::string& fullName, std::uint8_t mode) {
+void CheckSameFile(const ChannelTable& table, const std::string& fullName, std::uint8_t mode) {
   for (int number = 1; number <= kMaxNumber; ++number) {
-    const Channel* open = FindChannel(number);
+    const Channel* open = FindChannel(table, number);
     if (open == nullptr || open->fullName != fullName) continue;
     // Channels are only ever open for input or output.
     if (mode == ModeOutput || open->mode == ModeOutput) RaiseRunTimeError(Error::FileAlreadyOpen);
@@ -61,24 +61,27 @@ bool DeviceTransfer(FileKind kind, std::uint8_t mode) {
 // The opened file. The host side has already refused what is no file to read or
 // write (a directory) and what another program holds locked, and an output file is
 // this run's alone until its close.
-OsFile OpenHandle(std::string_view name, std::uint8_t mode) {
+OsFile OpenHandle(const OsContext& where, std::string_view name, std::uint8_t mode) {
   const bool input = mode == ModeInput;
+  const OsLayer& os = where.Layer();
   OsFile file;
-  const OsStatus status =
-      Repeating([&] { return input ? Os().openInput(name, file) : Os().openOutput(name, file); });
+  const OsStatus status = Repeating([&] {
+    return input ? os.openInput(where.folder, name, file) : os.openOutput(where.folder, name, file);
+  });
   if (status != kOsDone) RaiseOsError(status);
   return file;
 }
 
-[[noreturn]] void CloseAndRaise(OsHandle handle, ErrorWord error) {
-  Os().close(handle);
+[[noreturn]] void CloseAndRaise(const OsLayer& os, OsHandle handle, ErrorWord error) {
+  os.close(handle);
   RaiseRunTimeError(error);
 }
 
-std::unique_ptr<Channel> NewChannel(OsHandle handle, std::uint16_t bufferSize) {
+std::unique_ptr<Channel> NewChannel(const OsLayer& os, OsHandle handle, std::uint16_t bufferSize) {
   std::unique_ptr<Channel> channel(new (std::nothrow) Channel);
   if (channel) channel->buffer.reset(new (std::nothrow) unsigned char[bufferSize]);
-  if (!channel || !channel->buffer) CloseAndRaise(handle, Error::OutOfMemory);
+  if (!channel || !channel->buffer) CloseAndRaise(os, handle, Error::OutOfMemory);
+  channel->os = &os;
   channel->handle = handle;
   channel->bufferSize = bufferSize;
   return channel;
@@ -87,8 +90,8 @@ std::unique_ptr<Channel> NewChannel(OsHandle handle, std::uint16_t bufferSize) {
 }  // namespace
 }  // namespace channel
 
-void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLength,
-              std::uint16_t modeWord) {
+void OpenFile(ChannelTable& channels, const TextString& name, std::int16_t number,
+              std::int16_t recordLength, std::uint16_t modeWord) {
   using namespace channel;
   if (number < 0 || number > kMaxNumber) RaiseRunTimeError(Error::BadFileNameOrNumber);
   // The access and sharing request in the high byte needs nothing on this host.
@@ -97,26 +100,26 @@ void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLe
   std::string_view device;
   if (IsDeviceName(given, device)) RefuseDevice(device);
   CheckDiskFileName(given);
-  std::string fullName = FullName(given);
+  std::string fullName = FullName(channels, given);
   if (number == 0) RaiseRunTimeError(Error::BadFileNameOrNumber);
-  if (FindChannel(number) != nullptr) RaiseRunTimeError(Error::FileAlreadyOpen);
+  if (FindChannel(channels, number) != nullptr) RaiseRunTimeError(Error::FileAlreadyOpen);
   std::uint16_t bufferSize = BufferSizeFor(recordLength);
   const auto mode = static_cast<std::uint8_t>(modeWord & 0xFF);
   // Only the sequential modes are built; the program never asks for the others.
   if (mode != ModeInput && mode != ModeOutput) RaiseRunTimeError(Error::FeatureUnavailable);
-  CheckSameFile(fullName, mode);
+  CheckSameFile(channels, fullName, mode);
 
-  const OsFile file = OpenHandle(given, mode);
+  const OsFile file = OpenHandle(channels.os, given, mode);
   const bool isDevice = DeviceTransfer(file.kind, mode);
   if (isDevice) bufferSize = kDeviceBufferSize;
-  auto channel = NewChannel(file.handle, bufferSize);
+  auto channel = NewChannel(channels.os.Layer(), file.handle, bufferSize);
   channel->number = static_cast<std::uint8_t>(number);
   channel->mode = mode;
   channel->kind = file.kind;
   channel->isDevice = isDevice;
   channel->truncatePending = mode == ModeOutput && !isDevice;
   channel->fullName = std::move(fullName);
-  AddChannel(std::move(channel));
+  AddChannel(channels, std::move(channel));
 }
 
 }  // namespace quelb

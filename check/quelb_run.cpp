@@ -1,13 +1,15 @@
 #include "check/quelb_run.h"
 
 #include <filesystem>
+#include <memory>
 
+#include "channels/file_channel.h"
+#include "driver/program_steps.h"
 #include "driver/read_segment_file.h"
-#include "geometry/classify_pair.h"
+#include "errors/termination.h"
 #include "geometry/split_all.h"
 #include "os/directory_visit.h"
-#include "driver/program_steps.h"
-#include "channels/file_channel.h"
+#include "runs/run.h"
 
 namespace quelb::check {
 namespace {
@@ -15,10 +17,11 @@ namespace {
 class LineLog : public ReadingObserver {
  public:
   explicit LineLog(QuelbRun& run) : run_(run) {}
-  void LineRead(std::int16_t channel, const TextString& line) override {
+  void LineRead(const ChannelTable& channels, std::int16_t channel,
+                const TextString& line) override {
     LineRecord record;
     record.start = run_.lines.empty() ? 0 : run_.lines.back().end;
-    record.end = InputPosition(channel);
+    record.end = InputPosition(channels, channel);
     record.text = std::string(line.view());
     run_.lines.push_back(std::move(record));
     run_.endPosition = run_.lines.back().end;
@@ -28,67 +31,58 @@ class LineLog : public ReadingObserver {
   QuelbRun& run_;
 };
 
-// A failure at these steps belongs to the line just read; at the others (the end
-// test, selecting, reading) to the line being read.
-bool WhileHandlingALine(CodeLocation step) {
-  return step.offset >= Step::ReadLeftPart.offset && step.offset <= Step::ReadStoreEntry.offset;
+Phase PhaseOf(const RunTimeError& error) {
+  switch (error.phase()) {
+    case quelb::Phase::ReadInput:
+    case quelb::Phase::TakeLine:
+      return Phase::Reading;
+    case quelb::Phase::Split:
+      return Phase::Splitting;
+    default:
+      return Phase::Opening;
+  }
 }
 
-// The pass stops at the pair whose crossing fails, before cutting it, so that pair
-// still stands in the table: the first pair in the pass's order whose classification
-// raises the same error. (A pair before it that a later cut shortened could raise
-// now though it did not then; a drawing with two such pairs is rare.)
-std::optional<QuelbRun::Pair> FailingPair(ErrorWord word) {
-  if (word != Error::Overflow && word != Error::DivisionByZero) return std::nullopt;
-  for (int i = 1; i < segmentTable.count; ++i) {
-    for (int j = i + 1; j <= segmentTable.count; ++j) {
-      const Segment a = segmentTable.Entry(i);
-      const Segment b = segmentTable.Entry(j);
-      try {
-        ClassifyPair(a, b);
-      } catch (const RunTimeError& error) {
-        if (error.word() == word) return QuelbRun::Pair{i, j, a, b};
-      }
-    }
-  }
-  return std::nullopt;
+// The pass stopped at the pair it names, before cutting it: the pair stands in the
+// table as it was.
+std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const SegmentTable& table) {
+  const PairContext& pair = error.pair();
+  if (pair.first == 0) return std::nullopt;
+  return QuelbRun::Pair{pair.first,          pair.second,          table.Entry(pair.first),
+                        table.Entry(pair.second), pair.firstLine, pair.secondLine};
 }
 
 }  // namespace
 
 QuelbRun RunQuelbOn(const std::string& path) {
   QuelbRun run;
-  ResetSegmentTable();
-  try {
+  // The run is too large for the stack.
+  const auto quelb = std::make_unique<Run>();
+  JobSettings settings;
+  settings.arithmetic = ActiveArithmetic();
+  const JobOutcome outcome = RunInRunTime(quelb->context, quelb->channels, settings, [&] {
     const std::filesystem::path file(path);
     // A directory that cannot be entered reports as the opening would.
+    quelb->context.doing = {quelb::Phase::OpenInput};
     SetProgramStep(Step::ReadOpen);
     DirectoryVisit visit(file.parent_path().string());
     LineLog log(run);
-    run.errorPhase = Phase::Reading;
-    ReadSegmentFile(TextString(file.filename().string()), &log);
-    run.coordinateLines = segmentTable.count;
-    run.errorPhase = Phase::Splitting;
+    ReadSegmentFile(*quelb, TextString(file.filename().string()), &log);
+    run.coordinateLines = quelb->table.count;
+    quelb->context.doing = {quelb::Phase::Split};
     SetProgramStep(Step::SplitAll);
-    SplitAll(segmentTable);
-    for (int i = 1; i <= segmentTable.count; ++i) run.pieces.push_back(segmentTable.Entry(i));
-  } catch (const RunTimeError& error) {
-    CloseEveryChannel();
-    run.error = error;
-    if (run.errorPhase == Phase::Splitting) run.failedPair = FailingPair(error.word());
-    const CodeLocation step = error.where();
-    if (run.errorPhase == Phase::Reading) {
-      run.coordinateLines = segmentTable.count;
-      if (step.offset <= Step::ReadOpen.offset) run.errorPhase = Phase::Opening;
-      run.failedLine =
-          WhileHandlingALine(step) && !run.lines.empty() ? run.lines.size() - 1 : run.lines.size();
-      // A coordinate line is counted before it is cut, so a line that fails is in
-      // the count without being stored.
-      if (step.offset >= Step::ReadFind1.offset && step.offset <= Step::ReadStoreEntry.offset) {
-        --run.coordinateLines;
-      }
-    }
-  }
+    SplitAll(quelb->table, quelb->filter);
+    for (int i = 1; i <= quelb->table.count; ++i) run.pieces.push_back(quelb->table.Entry(i));
+  });
+  if (!outcome.error) return run;
+  const RunTimeError& error = *outcome.error;
+  run.error = error;
+  run.errorPhase = PhaseOf(error);
+  // The pass appends pieces: the count before it is the one already kept.
+  if (run.errorPhase != Phase::Splitting) run.coordinateLines = quelb->table.count;
+  const bool takingLine = error.phase() == quelb::Phase::TakeLine && !run.lines.empty();
+  run.failedLine = takingLine ? run.lines.size() - 1 : run.lines.size();
+  run.failedPair = FailedPair(error, quelb->table);
   return run;
 }
 

@@ -27,25 +27,29 @@ struct QuelbRun {
   // Where the reading stopped: the position of an end-of-file mark, or the length.
   std::uint64_t endPosition = 0;
   int coordinateLines = 0;  // segments stored by the reading phase
+  // The error, with what quelb was doing (its phase, input line, field and pair).
   std::optional<RunTimeError> error;
   Phase errorPhase = Phase::Opening;
-  // The line that was being handled when the reading failed, an index into lines;
-  // lines.size() when the failure came while a further line was read.
+  // The line that was being taken in when the reading failed, an index into lines;
+  // lines.size() when the failure came while a further line was read (or the file
+  // closed).
   std::size_t failedLine = 0;
   std::vector<Segment> pieces;  // the table after the cut, when it completed
   // When the crossing of a pair failed during the cut: the two entries (from 1; at
-  // most coordinateLines for a segment as read, above it for a piece of the cut) and
-  // the segments as they stood.
+  // most coordinateLines for a segment as read, above it for a piece of the cut), the
+  // segments as they stood, and the input line of each (a piece's is the line of the
+  // segment it was cut from).
   struct Pair {
     int first = 0, second = 0;
     Segment a, b;
+    int firstLine = 0, secondLine = 0;
   };
   std::optional<Pair> failedPair;
 };
 
 // Runs the reading phase on the file at path (from inside its directory, by its own
-// name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, on the program's
-// one segment table, which it resets first. No channel is left open.
+// name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, as one run of
+// quelb's own, in the arithmetic in force. No channel is left open.
 QuelbRun RunQuelbOn(const std::string& path);
 
 }  // namespace quelb::check

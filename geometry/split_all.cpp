@@ -1,18 +1,10 @@
 #include "geometry/split_all.h"
 
+#include "errors/run_time_error.h"
 #include "geometry/classify_pair.h"
-#include "geometry/pair_filter.h"
 #include "geometry/split_segment.h"
 
 namespace quelb {
-namespace {
-
-// The pairs worth classifying, picked over whole runs of j (kept out of the stack: it
-// holds a box for every entry). Constant-initialised: its pages are first written by
-// the pass, and only as far as the table reaches.
-constinit PairFilter filter;
-
-}  // namespace
 
 void CutPair(SegmentTable& table, int i, int j) {
   const PairClassification pair = ClassifyPair(table.Entry(i), table.Entry(j));
@@ -26,23 +18,31 @@ void CutPair(SegmentTable& table, int i, int j) {
 // pairs it skips (boxes apart, a shared endpoint, both horizontal or both vertical)
 // classify as Apart or SharedEnd, which cut nothing. Entries that a cut shortens or
 // appends are refreshed in the filter at once, so it always sees the current entry i,
-// which a cut may have shortened in the middle of its sweep.
-void SplitAll(SegmentTable& table) {
+// which a cut may have shortened in the middle of its sweep. The pair under way is
+// added to an error on its way out (the handler costs nothing until one comes).
+void SplitAll(SegmentTable& table, PairFilter& filter) {
   // With fewer than two segments there is no pair.
   if (table.count < 2) return;
   filter.Load(table);
-  for (int i = 1; i <= table.count - 1; ++i) {
-    filter.StartSweep(i);
-    for (int j = filter.NextCandidate(i, i + 1, table.count); j <= table.count;
-         j = filter.NextCandidate(i, j + 1, table.count)) {
-      const int countBefore = table.count;
-      CutPair(table, i, j);
-      if (table.count != countBefore) {
-        filter.Refresh(table, i, i);
-        filter.Refresh(table, j, j);
-        filter.Refresh(table, countBefore + 1, table.count);
+  int i = 1;
+  int j = 0;
+  try {
+    for (; i <= table.count - 1; ++i) {
+      filter.StartSweep(i);
+      for (j = filter.NextCandidate(i, i + 1, table.count); j <= table.count;
+           j = filter.NextCandidate(i, j + 1, table.count)) {
+        const int countBefore = table.count;
+        CutPair(table, i, j);
+        if (table.count != countBefore) {
+          filter.Refresh(table, i, i);
+          filter.Refresh(table, j, j);
+          filter.Refresh(table, countBefore + 1, table.count);
+        }
       }
     }
+  } catch (RunTimeError& error) {
+    error.SetPair({i, j, table.line[i], table.line[j]});
+    throw;
   }
 }
 

@@ -43,12 +43,13 @@ inline constexpr OsStatus kOsInterrupted = 0xFFFF;  // class FF: no error has it
 
 struct OsLayer {
   // --- Files. Names are the program's own: relative or absolute, with '\' or '/'
-  // between components.
+  // between components. A relative name is taken in the folder given (kNoHandle: the
+  // current directory).
   // Opens an existing file for reading.
-  OsStatus (*openInput)(std::string_view name, OsFile& file);
+  OsStatus (*openInput)(OsHandle folder, std::string_view name, OsFile& file);
   // Opens a file for writing, creating it when it does not exist; an existing file
   // keeps its bytes until it is cut.
-  OsStatus (*openOutput)(std::string_view name, OsFile& file);
+  OsStatus (*openOutput)(OsHandle folder, std::string_view name, OsFile& file);
   // Up to count bytes; got is 0 at the end of the data.
   OsStatus (*read)(OsHandle handle, void* buffer, std::size_t count, std::size_t& got);
   // Up to count bytes at the position; written may be less than count.
@@ -64,7 +65,10 @@ struct OsLayer {
   // The host's full path of the name, in the form in which two names of one file
   // compare equal as strings (the current directory in front, "." and ".."
   // resolved, and case folded where the host ignores it).
-  OsStatus (*fullPath)(std::string_view name, std::string& full);
+  OsStatus (*fullPath)(OsHandle folder, std::string_view name, std::string& full);
+  // A handle on the directory of this name (taken in the current directory), in
+  // which files can then be opened by their relative names; closed with close.
+  OsStatus (*openFolder)(std::string_view directory, OsHandle& folder);
   // Makes directory the current one, keeping in home what finds the one it leaves
   // (a handle on POSIX, which finds it even after a rename; its name on Windows).
   OsStatus (*enterDirectory)(std::string_view directory, std::string& home);
@@ -104,5 +108,15 @@ struct OsLayer {
 OsLayer& Os();
 // The host's own calls, for tests that restore or wrap them.
 const OsLayer& RealOs();
+
+// Where one run's files are: the table its calls go through and the folder in which
+// its names are taken. A side in memory plugs in per run as a table of its own, whose
+// folder handle finds that run's folder and whose file handles find its files.
+struct OsContext {
+  const OsLayer* layer = nullptr;  // null: the table in force, Os()
+  OsHandle folder = kNoHandle;     // kNoHandle: the current directory
+
+  const OsLayer& Layer() const { return layer != nullptr ? *layer : Os(); }
+};
 
 }  // namespace quelb

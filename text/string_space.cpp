@@ -3,15 +3,17 @@
 namespace quelb {
 
 std::size_t StringSpaceInUse() {
-  return string_space::inUse;
+  const RunContext* run = CurrentRun();
+  return run != nullptr ? run->strings.inUse : 0;
 }
 
 std::size_t StringSpaceCapacity() {
-  return string_space::capacity;
+  const RunContext* run = CurrentRun();
+  return run != nullptr ? run->strings.capacity : kStringSpaceCapacity;
 }
 
 void SetStringSpaceCapacity(std::size_t bytes) {
-  string_space::capacity = bytes;
+  if (RunContext* run = CurrentRun()) run->strings.capacity = bytes;
 }
 
 }  // namespace quelb

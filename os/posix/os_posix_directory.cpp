@@ -1,5 +1,6 @@
-// The POSIX side's visit to another directory: a handle on the directory left, which
-// finds it again even when it was renamed meanwhile.
+// The POSIX side's directories: a run's folder as a descriptor of it, and the visit
+// to another directory, with a handle on the directory left, which finds it again
+// even when it was renamed meanwhile.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +10,13 @@
 #include "os/posix/os_posix.h"
 
 namespace quelb::host {
+
+OsStatus OpenFolder(std::string_view directory, OsHandle& folder) {
+  const int handle = ::open(std::string(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return errno == EACCES ? Error::PathFileAccessError : Error::PathNotFound;
+  folder = handle;
+  return kOsDone;
+}
 
 OsStatus EnterDirectory(std::string_view directory, std::string& home) {
   const int handle = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

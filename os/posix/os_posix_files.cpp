@@ -1,5 +1,6 @@
-// The POSIX side's file calls: descriptors opened with open(2), their kind from
-// fstat(2), other programs' locks from fcntl(2), and the full path from getcwd(3).
+// The POSIX side's file calls: descriptors opened with openat(2) in the run's folder,
+// their kind from fstat(2), other programs' locks from fcntl(2), and the full path
+// from the folder's own path or getcwd(3).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,11 @@ int Descriptor(OsHandle handle) {
   return static_cast<int>(handle);
 }
 
+// The descriptor in which relative names are taken.
+int FolderDescriptor(OsHandle folder) {
+  return folder == kNoHandle ? AT_FDCWD : Descriptor(folder);
+}
+
 // The host path to open: the name as given, backslashes taken as separators.
 std::string HostPath(std::string_view name) {
   std::string path(name);
@@ -27,12 +33,12 @@ std::string HostPath(std::string_view name) {
 }
 
 // For an input file that was not found: is it a directory on the way that is missing?
-bool DirectoryMissing(const std::string& hostPath) {
+bool DirectoryMissing(int folder, const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return false;
   const std::string parent = slash == 0 ? "/" : hostPath.substr(0, slash);
   struct stat info;
-  return ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+  return ::fstatat(folder, parent.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
 }
 
 // Another program's write lock on the file refuses reading it (70).
@@ -71,15 +77,16 @@ FileKind KindOf(mode_t mode) {
   return FileKind::Disk;
 }
 
-OsStatus Open(std::string_view name, bool input, OsFile& file) {
+OsStatus Open(OsHandle folder, std::string_view name, bool input, OsFile& file) {
   const std::string path = HostPath(name);
   // An existing output file is not cut here: the channel cuts it at its first flush.
   const int flags = O_CLOEXEC | (input ? O_RDONLY : O_WRONLY | O_CREAT);
   const Call call = input ? Call::OpenInput : Call::OpenOutput;
-  const int fd = ::open(path.c_str(), flags, 0666);
+  const int in = FolderDescriptor(folder);
+  const int fd = ::openat(in, path.c_str(), flags, 0666);
   if (fd < 0) {
     const int err = errno;
-    if (input && err == ENOENT && DirectoryMissing(path)) return Error::PathNotFound;
+    if (input && err == ENOENT && DirectoryMissing(in, path)) return Error::PathNotFound;
     return ErrorFor(call, err);
   }
   struct stat info;
@@ -91,6 +98,26 @@ OsStatus Open(std::string_view name, bool input, OsFile& file) {
   }
   file = {fd, KindOf(info.st_mode)};
   return kOsDone;
+}
+
+// The path of a folder handle, as the system keeps it.
+std::string FolderPath(int folder, OsStatus& status) {
+  std::vector<char> buffer(4096);
+#ifdef F_GETPATH
+  if (::fcntl(folder, F_GETPATH, buffer.data()) == 0) {
+    status = kOsDone;
+    return std::string(buffer.data());
+  }
+#else
+  const std::string link = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length > 0 && static_cast<std::size_t>(length) < buffer.size()) {
+    status = kOsDone;
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+  }
+#endif
+  status = Error::PathNotFound;
+  return {};
 }
 
 std::string CurrentDirectory(OsStatus& status) {
@@ -108,12 +135,12 @@ std::string CurrentDirectory(OsStatus& status) {
 
 }  // namespace
 
-OsStatus OpenInput(std::string_view name, OsFile& file) {
-  return Open(name, true, file);
+OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, true, file);
 }
 
-OsStatus OpenOutput(std::string_view name, OsFile& file) {
-  return Open(name, false, file);
+OsStatus OpenOutput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, false, file);
 }
 
 OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -157,11 +184,13 @@ OsStatus Close(OsHandle handle) {
   return kOsDone;
 }
 
-OsStatus FullPath(std::string_view name, std::string& full) {
+OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full) {
   std::filesystem::path path(HostPath(name));
   if (!path.is_absolute()) {
     OsStatus status;
-    const std::string directory = CurrentDirectory(status);
+    const std::string directory = folder == kNoHandle
+                                      ? CurrentDirectory(status)
+                                      : FolderPath(Descriptor(folder), status);
     if (status != kOsDone) return status;
     path = std::filesystem::path(directory) / path;
   }

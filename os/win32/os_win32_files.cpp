@@ -29,9 +29,9 @@ FileKind KindOf(DWORD type) {
 // second run in the same folder gets a sharing violation, 70, instead of mixing
 // two outputs. An existing output file is opened as it is: the channel cuts it at
 // its first flush.
-OsStatus Open(std::string_view name, bool input, OsFile& file) {
+OsStatus Open(OsHandle folder, std::string_view name, bool input, OsFile& file) {
   const Call call = input ? Call::OpenInput : Call::OpenOutput;
-  const std::wstring path = Wide(name);
+  const std::wstring path = InFolder(folder, name);
   const HANDLE handle =
       CreateFileW(path.c_str(), input ? GENERIC_READ : GENERIC_WRITE,
                   input ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
@@ -89,12 +89,12 @@ std::string Narrow(std::wstring_view wide) {
   return bytes;
 }
 
-OsStatus OpenInput(std::string_view name, OsFile& file) {
-  return Open(name, true, file);
+OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, true, file);
 }
 
-OsStatus OpenOutput(std::string_view name, OsFile& file) {
-  return Open(name, false, file);
+OsStatus OpenOutput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, false, file);
 }
 
 OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -153,8 +153,8 @@ OsStatus Close(OsHandle handle) {
 
 // GetFullPathNameW puts the current directory in front and resolves "." and "..";
 // in capitals, two names of one file are equal, as Windows ignores case.
-OsStatus FullPath(std::string_view name, std::string& full) {
-  const std::wstring path = Wide(name);
+OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full) {
+  const std::wstring path = InFolder(folder, name);
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =

@@ -180,7 +180,7 @@ const std::vector<CheckFixture>& CheckFixtures() {
       {"OverlapWithAPieceOfTheCut", std::string("hd\r\n 0 0 4 4\r\n 1 3 3 1\r\n 3 3 6 6\r\n", 34),
        "VKT_TEMP.TXT:4: error: Overflow: two segments overlap on one sloping line, or a crossing "
        "point lies beyond the range of the drawing's numbers (about 3.4E+38); here the segment "
-       "from (3, 3) to (6, 6) on line 4 and the piece of the cut from (2, 2) to (4, 4)\n"
+       "from (3, 3) to (6, 6) on line 4 and a piece of line 2, from (2, 2) to (4, 4)\n"
        "3 coordinate lines read\n"
        "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
        "1F6A:0250\"; it does not write TEMP.TXT\n"

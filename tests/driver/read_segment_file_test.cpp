@@ -16,9 +16,11 @@
 namespace quelb {
 namespace {
 
+using testing::Channels;
 using testing::QuelbBinary;
 using testing::ReadFileBytes;
 using testing::RunProcess;
+using testing::Table;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -34,9 +36,9 @@ struct Failure {
 // Runs the reading phase on the file; the failure it ends in, if any.
 std::optional<Failure> Read(const std::string& bytes) {
   WriteFileBytes("VKT_TEMP.TXT", bytes);
-  ResetSegmentTable();
+  Table() = SegmentTable{};
   try {
-    ReadSegmentFile();
+    ReadSegmentFile(*testing::TestRun::current);
   } catch (const RunTimeError& error) {
     return Failure{error.word(), error.where()};
   }
@@ -44,7 +46,7 @@ std::optional<Failure> Read(const std::string& bytes) {
 }
 
 void ExpectEntry(int i, const Segment& expected) {
-  const Segment got = segmentTable.Entry(i);
+  const Segment got = Table().Entry(i);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(got.x1), std::bit_cast<std::uint32_t>(expected.x1));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(got.y1), std::bit_cast<std::uint32_t>(expected.y1));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(got.x2), std::bit_cast<std::uint32_t>(expected.x2));
@@ -117,7 +119,7 @@ TEST_F(ReadingPhaseTest, CoordinateLines) {
     const auto failure = Read(input);
     if (row.error == 0) {
       ASSERT_FALSE(failure) << failure->error;
-      EXPECT_EQ(segmentTable.count, 1);
+      EXPECT_EQ(Table().count, 1);
       ExpectEntry(1, row.stored);
     } else {
       ASSERT_TRUE(failure);
@@ -125,7 +127,7 @@ TEST_F(ReadingPhaseTest, CoordinateLines) {
       EXPECT_EQ(failure->where, row.where);
       ExpectProgramFails(input, {row.error, row.where});
     }
-    CloseAllFiles();
+    CloseAllFiles(Channels());
   }
 }
 
@@ -141,8 +143,8 @@ TEST_F(ReadingPhaseTest, LinesWithoutALeadingBlankAreSkipped) {
   };
   for (const auto& row : rows) {
     EXPECT_FALSE(Read(row.bytes));
-    EXPECT_EQ(segmentTable.count, row.count) << ::testing::PrintToString(row.bytes);
-    EXPECT_EQ(NextFreeFileNumber(), 1);  // closed at its end
+    EXPECT_EQ(Table().count, row.count) << ::testing::PrintToString(row.bytes);
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1);  // closed at its end
   }
   ExpectEntry(2, {0, 4, 4, 0});
 }
@@ -151,7 +153,7 @@ TEST_F(ReadingPhaseTest, TheTableHolds3000Entries) {
   std::string lines;
   for (int i = 1; i <= 3000; ++i) lines.append(" ").append(std::to_string(i)).append(" 1 0 2\r\n");
   EXPECT_FALSE(Read(lines));
-  EXPECT_EQ(segmentTable.count, 3000);
+  EXPECT_EQ(Table().count, 3000);
   ExpectEntry(3000, {0, 2, 3000, 1});
 
   const struct {
@@ -171,7 +173,7 @@ TEST_F(ReadingPhaseTest, TheTableHolds3000Entries) {
     EXPECT_EQ(failure->where, row.failure.where);
     ExpectEntry(3000, {0, 2, 3000, 1});
     ExpectProgramFails(input, row.failure);
-    CloseAllFiles();
+    CloseAllFiles(Channels());
   }
 }
 
