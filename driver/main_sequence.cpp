@@ -8,7 +8,7 @@
 namespace quelb {
 
 void MainSequence(Run& run) {
-  run.table.count = 0;
+  run.table.Clear();
   ReadSegmentFile(run);
   // Every failure inside the pass reports the pass as a whole.
   run.context.doing = {Phase::Split};

@@ -6,8 +6,8 @@
 
 namespace quelb {
 
-// count := 0, read, split, write, then the normal end (every channel closed), all on
-// the run given, which must be in force on this thread (RunJob does that).
+// count := 0 (a run used before has its table cleared), read, split, write, then the
+// normal end (every channel closed), all on the run given, which must be in force on this thread (RunJob does that).
 void MainSequence(Run& run);
 
 // One job of the program on a run: the main sequence inside the run time (see

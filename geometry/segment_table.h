@@ -25,6 +25,15 @@ struct SegmentTable {
   std::int32_t line[kCapacity + 1] = {};
 
   Segment Entry(int i) const { return {x1[i], y1[i], x2[i], y2[i]}; }
+  // count := 0, and the entries written back to zeros, so that a table used before
+  // is as a new one (a new table has none written: nothing is touched).
+  void Clear() {
+    for (int i = 1; i <= count; ++i) {
+      Store(i, {});
+      line[i] = 0;
+    }
+    count = 0;
+  }
   void Store(int i, const Segment& s) {
     x1[i] = s.x1;
     y1[i] = s.y1;
