@@ -97,7 +97,7 @@ void CheckDiskFileName(std::string_view name) {
 std::string FullName(const ChannelTable& table, std::string_view name) {
   std::string full;
   const OsLayer& os = table.os.Layer();
-  const OsStatus status = Repeating([&] { return os.fullPath(table.os.folder, name, full); });
+  const OsStatus status = Repeating([&] { return os.fullPath(table.os.folder(), name, full); });
   if (status != kOsDone) RaiseOsError(status);
   return full;
 }

@@ -112,11 +112,25 @@ const OsLayer& RealOs();
 // Where one run's files are: the table its calls go through and the folder in which
 // its names are taken. A side in memory plugs in per run as a table of its own, whose
 // folder handle finds that run's folder and whose file handles find its files.
-struct OsContext {
-  const OsLayer* layer = nullptr;  // null: the table in force, Os()
-  OsHandle folder = kNoHandle;     // kNoHandle: the current directory
+class OsContext {
+ public:
+  constexpr OsContext() = default;
+  // layer null: the table in force, Os(); folder kNoHandle: the current directory.
+  constexpr OsContext(const OsLayer* layer, OsHandle folder)
+      : layer_(layer), folder_(Shifted(folder, -kNoHandle)) {}
 
-  const OsLayer& Layer() const { return layer != nullptr ? *layer : Os(); }
+  const OsLayer& Layer() const { return layer_ != nullptr ? *layer_ : Os(); }
+  OsHandle folder() const { return Shifted(folder_, kNoHandle); }
+
+ private:
+  static constexpr OsHandle Shifted(OsHandle handle, OsHandle by) {
+    return static_cast<OsHandle>(static_cast<std::uintptr_t>(handle) +
+                                 static_cast<std::uintptr_t>(by));
+  }
+  const OsLayer* layer_ = nullptr;
+  // The folder's handle less kNoHandle: zero for the current directory, so that a new
+  // context is all zeros (and a run in static storage lies in zeroed memory).
+  OsHandle folder_ = 0;
 };
 
 }  // namespace quelb

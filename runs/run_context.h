@@ -20,9 +20,14 @@ namespace quelb {
 inline constexpr std::size_t kStringSpaceCapacity = 4 * 32768;
 
 // The bytes of the run's live texts against a fixed capacity (text/string_space.h).
+// The capacity is kept as its distance below kStringSpaceCapacity, so that a new
+// account is all zeros: a run in static storage then lies wholly in the zeroed memory
+// a process starts with, instead of in an image of its own in the program file.
 struct StringSpaceAccount {
-  std::size_t capacity = kStringSpaceCapacity;
+  std::size_t belowStandard = 0;
   std::size_t inUse = 0;
+
+  std::size_t Capacity() const { return kStringSpaceCapacity - belowStandard; }
 };
 
 struct RunContext {

@@ -1,5 +1,7 @@
 #include "text/string_space.h"
 
+#include <algorithm>
+
 namespace quelb {
 
 std::size_t StringSpaceInUse() {
@@ -9,11 +11,13 @@ std::size_t StringSpaceInUse() {
 
 std::size_t StringSpaceCapacity() {
   const RunContext* run = CurrentRun();
-  return run != nullptr ? run->strings.capacity : kStringSpaceCapacity;
+  return run != nullptr ? run->strings.Capacity() : kStringSpaceCapacity;
 }
 
 void SetStringSpaceCapacity(std::size_t bytes) {
-  if (RunContext* run = CurrentRun()) run->strings.capacity = bytes;
+  RunContext* run = CurrentRun();
+  if (run == nullptr) return;
+  run->strings.belowStandard = kStringSpaceCapacity - std::min(bytes, kStringSpaceCapacity);
 }
 
 }  // namespace quelb

@@ -21,7 +21,8 @@ inline void ReserveStringSpace(std::size_t bytes) {
   RunContext* run = CurrentRun();
   if (run == nullptr) return;
   StringSpaceAccount& account = run->strings;
-  if (bytes > account.capacity || account.inUse > account.capacity - bytes) {
+  const std::size_t capacity = account.Capacity();
+  if (bytes > capacity || account.inUse > capacity - bytes) {
     RaiseRunTimeError(Error::OutOfStringSpace);
   }
   account.inUse += bytes;
@@ -35,8 +36,9 @@ inline void ReleaseStringSpace(std::size_t bytes) {
 std::size_t StringSpaceInUse();
 std::size_t StringSpaceCapacity();
 
-// Replaces the capacity of the run in force (tests use a small one to reach the
-// limit); texts already alive stay alive even when they exceed it.
+// Replaces the capacity of the run in force, at most kStringSpaceCapacity (tests use
+// a small one to reach the limit); texts already alive stay alive even when they
+// exceed it.
 void SetStringSpaceCapacity(std::size_t bytes);
 
 }  // namespace quelb

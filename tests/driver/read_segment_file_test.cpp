@@ -193,7 +193,7 @@ TEST_F(ReadingPhaseTest, ErrorsSayWhatTheReadingWasDoing) {
       {"a\nb\r 1 2 3\r\n", Error::IllegalFunctionCall, Phase::TakeLine, 3, 3},
       {" 1 2 3 4\n 5 6 7 8\r\n 1 2", Error::IllegalFunctionCall, Phase::TakeLine, 3, 2},
       {"x\r\r\n 1 1E400 3 4", Error::Overflow, Phase::TakeLine, 3, 2},
-      {std::string("lc1\r\n\0\r\n 1.5% 2 3 4", 21), Error::TypeMismatch, Phase::TakeLine, 3, 1},
+      {std::string("lc1\r\n\0\r\n 1.5% 2 3 4", 19), Error::TypeMismatch, Phase::TakeLine, 3, 1},
       {"\r\r 1 2 3 -3.5E38\r\n", Error::Overflow, Phase::TakeLine, 3, 4},
       {"hd\r\n " + std::string(32767, '1'), Error::IllegalFunctionCall, Phase::ReadInput, 2, 0},
       {"", Error::FileNotFound, Phase::OpenInput, 0, 0},
