@@ -1,144 +1,127 @@
-// The serialised runs: the product keeps one run's state in namespace-scope tables
-// (segments, pair filter, channels, string space, the step under way) and in one
-// arithmetic switch, so a run takes the process-wide lock, puts that state as a fresh
-// process has it, runs the phases as quelb's main sequence does and catches what
-// quelb's entry point would report.
+// The library's runs: each job on a run value of its own (segment table, pair filter,
+// channels, string space, step), in its own folder or memory side, in its own
+// arithmetic on its own thread, so that any number of threads may run jobs at once;
+// nothing of one run is seen by another.
 #include "api/run_job.h"
 
 #include <cfenv>
-#include <mutex>
-#include <new>
+#include <memory>
 
-#include "channels/file_channel.h"
 #include "check/findings.h"
 #include "check/quelb_run.h"
+#include "driver/main_sequence.h"
 #include "driver/program_steps.h"
-#include "driver/read_segment_file.h"
-#include "driver/write_plot_script.h"
 #include "errors/run_time_error.h"
 #include "errors/termination.h"
-#include "geometry/segment_table.h"
-#include "geometry/split_all.h"
 #include "numeric/extended.h"
 #include "numeric/numeric_environment.h"
-#include "os/directory_visit.h"
 #include "os/job_signals.h"
 #include "os/memory/memory_os.h"
+#include "os/os_layer.h"
+#include "runs/run.h"
 
 namespace quelb::api {
 namespace {
 
-std::mutex runLock;
-
-// Where the reports of channels that fail to close go (CloseEveryChannel takes a plain
-// function); only the run holding the lock sets it.
-std::string* reportSink = nullptr;
-
-void AppendReport(const RunTimeError& error) {
-  if (reportSink != nullptr) reportSink->append(ReportBytes(error.word(), error.where()).view());
+Arithmetic Chosen(JobArithmetic arithmetic) {
+  switch (arithmetic) {
+    case JobArithmetic::Hardware: return Arithmetic::Hardware;
+    case JobArithmetic::Software: return Arithmetic::Software;
+    case JobArithmetic::Environment: break;
+  }
+  return ArithmeticFromEnvironment();
 }
 
-// The process as a run needs it, for the time of one run, and as it was afterwards:
-// the lock held, the numeric unit in the program's state, the arithmetic chosen, the
-// tables as at program start.
-class RunScope {
+// The caller's numeric unit, as it was before a run installed the one every run needs,
+// put back when the run is over.
+class CallersNumericUnit {
  public:
-  explicit RunScope(JobArithmetic arithmetic)
-      : lock_(runLock), previous_(ActiveArithmetic()) {
-    std::fegetenv(&environment_);
-    InstallNumericEnvironment();
-    switch (arithmetic) {
-      case JobArithmetic::Environment: SelectArithmeticFromEnvironment(); break;
-      case JobArithmetic::Hardware: SelectArithmetic(Arithmetic::Hardware); break;
-      case JobArithmetic::Software: SelectArithmetic(Arithmetic::Software); break;
-    }
-    ResetSegmentTable();
-    SetProgramStep({});
-  }
-  ~RunScope() {
-    SelectArithmetic(previous_);
-    std::fesetenv(&environment_);
-  }
-  RunScope(const RunScope&) = delete;
-  RunScope& operator=(const RunScope&) = delete;
+  CallersNumericUnit() { std::fegetenv(&environment_); }
+  ~CallersNumericUnit() { std::fesetenv(&environment_); }
+  CallersNumericUnit(const CallersNumericUnit&) = delete;
+  CallersNumericUnit& operator=(const CallersNumericUnit&) = delete;
 
  private:
-  std::lock_guard<std::mutex> lock_;
-  Arithmetic previous_;
   std::fenv_t environment_;
-  JobSignalsHeld signals_;
 };
 
-// The main sequence's phases and the normal end's closing, with quelb's ending after
-// an error: the report, then every channel closed, each failure reported in turn.
-void RunPhases(JobOutcome& outcome) {
-  outcome.report.reserve(512);  // the reports then need no allocation
-  try {
-    try {
-      segmentTable.count = 0;
-      ReadSegmentFile();
-      SetProgramStep(Step::SplitAll);
-      SplitAll(segmentTable);
-      outcome.cut = true;
-      outcome.pieces.reserve(static_cast<std::size_t>(segmentTable.count));
-      for (int i = 1; i <= segmentTable.count; ++i) outcome.pieces.push_back(segmentTable.Entry(i));
-      WritePlotScript();
-      SetProgramStep(Step::EndProgram);
-      CloseAllFiles();
-      return;
-    } catch (const std::bad_alloc&) {
-      throw RunTimeError(Error::OutOfMemory, CurrentProgramStep());
-    }
-  } catch (const RunTimeError& error) {
-    outcome.status = 255;
-    outcome.report.append(ReportBytes(error.word(), error.where()).view());
-    reportSink = &outcome.report;
-    CloseEveryChannel(AppendReport);
-    reportSink = nullptr;
+// The main sequence on a fresh run in where, as quelb's main runs it, with the pieces
+// of the table once the pass has completed (whatever the writing did after it).
+JobOutcome RunSequence(OsContext where, JobArithmetic arithmetic) {
+  // The run is too large for a thread's stack.
+  const auto run = std::make_unique<Run>(where);
+  JobSettings settings;
+  settings.arithmetic = Chosen(arithmetic);
+  const CallersNumericUnit unit;
+  const JobSignalsHeld signals;
+  quelb::JobOutcome job = RunJob(*run, settings);
+  JobOutcome outcome;
+  outcome.status = job.status;
+  outcome.report = std::move(job.report);
+  const Phase phase = job.error ? job.error->phase() : Phase::End;
+  outcome.cut = phase == Phase::WriteOutput || phase == Phase::End;
+  if (outcome.cut) {
+    outcome.pieces.reserve(static_cast<std::size_t>(run->table.count));
+    for (int i = 1; i <= run->table.count; ++i) outcome.pieces.push_back(run->table.Entry(i));
   }
+  return outcome;
+}
+
+// A run that failed before its first step: the report quelb gives for it.
+JobOutcome FailedAtOpen(OsStatus status) {
+  JobOutcome outcome;
+  outcome.status = 255;
+  outcome.report = ReportBytes(status, Step::ReadOpen).view();
+  return outcome;
 }
 
 }  // namespace
 
 JobOutcome RunFolderJob(std::string_view folder, JobArithmetic arithmetic) {
-  JobOutcome outcome;
-  RunScope scope(arithmetic);
-  try {
-    // A folder that cannot be entered fails as the opening of the drawing there.
-    SetProgramStep(Step::ReadOpen);
-    DirectoryVisit visit(folder);
-    RunPhases(outcome);
-  } catch (const RunTimeError& error) {
-    outcome.status = 255;
-    outcome.report = ReportBytes(error.word(), error.where()).view();
-  }
+  if (folder.empty()) return RunSequence(OsContext(), arithmetic);
+  // A folder that cannot be found fails as the opening of the drawing there.
+  OsHandle handle = kNoHandle;
+  const OsStatus status = Os().openFolder(folder, handle);
+  if (status != kOsDone) return FailedAtOpen(status);
+  JobOutcome outcome = RunSequence(OsContext(nullptr, handle), arithmetic);
+  Os().close(handle);
   return outcome;
 }
 
 JobOutcome RunMemoryJob(std::string_view input, JobArithmetic arithmetic) {
-  JobOutcome outcome;
-  RunScope scope(arithmetic);
   memory::MemoryOs os;
   os.SetFile("VKT_TEMP.TXT", std::string(input));
-  RunPhases(outcome);
+  JobOutcome outcome = RunSequence(os.Context(), arithmetic);
   outcome.output = os.TakeFile("TEMP.TXT");
   return outcome;
 }
 
+namespace {
+
+class KeepLines : public check::LineSink {
+ public:
+  void LineRead(const check::LineRecord& line) override { lines.push_back(line); }
+  std::vector<check::LineRecord> lines;
+};
+
+}  // namespace
+
 CheckOutcome RunCheckJob(std::string_view input, std::string_view name, JobArithmetic arithmetic) {
   CheckOutcome outcome;
   const std::string file(name.empty() ? std::string_view("VKT_TEMP.TXT") : name);
-  std::vector<check::Finding> findings;
-  std::vector<std::string> summary;
+  memory::MemoryOs os;
+  os.SetFile("VKT_TEMP.TXT", std::string(input));
+  KeepLines keep;
+  check::QuelbRun run;
   {
-    RunScope scope(arithmetic);
-    memory::MemoryOs os;
-    os.SetFile("VKT_TEMP.TXT", std::string(input));
-    const check::QuelbRun run = check::RunQuelbOn("VKT_TEMP.TXT");
-    findings = check::FindingsOf(run, std::string(input));
-    summary = check::SummaryLines(run, findings);
-    outcome.status = check::CheckStatus(run, findings);
+    const CallersNumericUnit unit;
+    const NumericJobScope numeric(Chosen(arithmetic));
+    run = check::RunQuelbIn(os.Context(), "VKT_TEMP.TXT", keep);
   }
+  run.lines = std::move(keep.lines);
+  const std::vector<check::Finding> findings = check::FindingsOf(run, std::string(input));
+  const std::vector<std::string> summary = check::SummaryLines(run, findings);
+  outcome.status = check::CheckStatus(run, findings);
   for (const check::Finding& finding : findings) {
     outcome.report += check::FindingLine(file, finding) + '\n';
     outcome.findings.push_back(

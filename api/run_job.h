@@ -4,10 +4,9 @@
 // process's state (current folder, arithmetic, numeric unit, signal mask) is as it
 // was afterwards.
 //
-// Every caller of the C API goes through these three functions and nothing else, so
-// how a run keeps its state is their business alone. Today the run's state is the
-// product's one segment table, channel table and arithmetic choice, so the runs are
-// serialised under one process-wide lock; any number of threads may call at once.
+// Every caller of the C API goes through these three functions and nothing else. Each
+// call runs on a run value of its own, so any number of threads may call at once and
+// their runs go on side by side.
 #pragma once
 
 #include <optional>
@@ -39,8 +38,8 @@ struct JobOutcome {
 // quelb in folder (the current one when empty): reads VKT_TEMP.TXT there, writes
 // TEMP.TXT there under its lock, the same bytes, report and status. A folder that
 // cannot be entered fails as opening the drawing there would (76 "Path not found",
-// 75 "Path/File access error"). Enters the folder for the time of the run: a
-// relative folder is taken from the current folder at the call.
+// 75 "Path/File access error"). The folder is opened when the run starts (a relative
+// one taken from the current folder at the call); the current folder never changes.
 JobOutcome RunFolderJob(std::string_view folder, JobArithmetic arithmetic);
 
 // quelb on input as the bytes of VKT_TEMP.TXT, with no TEMP.TXT before it; its

@@ -35,12 +35,16 @@ class InputFile {
   std::filesystem::path dir_, saved_;
 };
 
+// The run the reading fills, in force while it reads (out of the stack).
+quelb::Run run;
+
 void Run(benchmark::State& state, const std::string& bytes) {
   InputFile file(bytes);
+  const RunScope scope(run.context);
   for (auto _ : state) {
-    ResetSegmentTable();
-    ReadSegmentFile();
-    benchmark::DoNotOptimize(segmentTable.count);
+    run.table = SegmentTable{};
+    ReadSegmentFile(run);
+    benchmark::DoNotOptimize(run.table.count);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

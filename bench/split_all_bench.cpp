@@ -26,8 +26,9 @@ SegmentTable TableOf(const std::vector<Segment>& segments) {
   return table;
 }
 
-// The pass works on this copy, outside the stack.
+// The pass works on this copy with this filter, outside the stack.
 SegmentTable work;
+PairFilter filter;
 
 // 38 horizontal and 38 vertical lines, each cut by all of the others: 2964 entries.
 SegmentTable Grid() {
@@ -41,7 +42,7 @@ SegmentTable Grid() {
 int FinalCount(const SegmentTable& table) {
   work = table;
   try {
-    SplitAll(work);
+    SplitAll(work, filter);
   } catch (const RunTimeError&) {
     return 0;
   }
@@ -115,7 +116,7 @@ std::string ArithmeticName() {
 
 void BM_SplitAll(benchmark::State& state) {
   state.SetLabel(std::string(kNames[state.range(0)]) + ", " + ArithmeticName());
-  RunPass(state, Table(int(state.range(0))), [](SegmentTable& t) { SplitAll(t); });
+  RunPass(state, Table(int(state.range(0))), [](SegmentTable& t) { SplitAll(t, filter); });
 }
 
 // The same pass in the software arithmetic, whatever NO87 says.
@@ -124,7 +125,7 @@ void BM_SplitAllSoftware(benchmark::State& state) {
   const SegmentTable& table = Table(int(state.range(0)));
   SelectArithmetic(Arithmetic::Software);
   state.SetLabel(std::string(kNames[state.range(0)]) + ", " + ArithmeticName());
-  RunPass(state, table, [](SegmentTable& t) { SplitAll(t); });
+  RunPass(state, table, [](SegmentTable& t) { SplitAll(t, filter); });
   SelectArithmetic(before);
 }
 

@@ -6,7 +6,7 @@ namespace quelb {
 namespace channel {
 
 void AbandonChannel(Channel& channel) {
-  Os().close(channel.handle);
+  channel.os->close(channel.handle);
   ReleaseChannel(channel);
 }
 
@@ -16,7 +16,7 @@ void CloseChannel(Channel& channel) {
     // Flushing also cuts a file that received no bytes at all; no 1A is written.
     FlushChannel(channel);
     if (!device) {
-      const OsStatus status = Repeating([&] { return Os().seekToEnd(channel.handle); });
+      const OsStatus status = Repeating([&] { return channel.os->seekToEnd(channel.handle); });
       if (status != kOsDone) {
         AbandonChannel(channel);
         RaiseOsError(status, device);
@@ -24,36 +24,39 @@ void CloseChannel(Channel& channel) {
     }
   }
   // Never made again: the handle is gone whatever close reports.
-  const OsStatus status = Os().close(channel.handle);
+  const OsStatus status = channel.os->close(channel.handle);
   ReleaseChannel(channel);
   if (status != kOsDone) RaiseOsError(status, device);
 }
 
 }  // namespace channel
 
-void CloseFiles(std::span<const std::int16_t> numbers) {
+void CloseFiles(ChannelTable& channels, std::span<const std::int16_t> numbers) {
   if (numbers.empty()) {
-    CloseAllFiles();
+    CloseAllFiles(channels);
     return;
   }
   for (const std::int16_t number : numbers) {
-    channel::Channel* open = channel::FindChannel(number);
+    channel::Channel* open = channel::FindChannel(channels, number);
     if (open != nullptr) channel::CloseChannel(*open);
   }
 }
 
-void CloseAllFiles() {
-  while (channel::Channel* open = channel::FirstOpenChannel()) channel::CloseChannel(*open);
+void CloseAllFiles(ChannelTable& channels) {
+  while (channel::Channel* open = channel::FirstOpenChannel(channels)) {
+    channel::CloseChannel(*open);
+  }
 }
 
-void CloseEveryChannel(void (*onFailure)(const RunTimeError&)) {
+void CloseEveryChannel(ChannelTable& channels, void (*onFailure)(const RunTimeError&, void*),
+                       void* context) {
   for (;;) {
     try {
-      CloseAllFiles();
+      CloseAllFiles(channels);
       return;
     } catch (const RunTimeError& error) {
       // The failing channel is already released: the next round closes the rest.
-      if (onFailure != nullptr) onFailure(error);
+      if (onFailure != nullptr) onFailure(error, context);
     }
   }
 }

@@ -17,7 +17,7 @@ namespace {
 bool Refill(Channel& channel) {
   std::size_t count = 0;
   const OsStatus status = Repeating(
-      [&] { return Os().read(channel.handle, channel.buffer.get(), channel.bufferSize, count); });
+      [&] { return channel.os->read(channel.handle, channel.buffer.get(), channel.bufferSize, count); });
   if (status != kOsDone) RaiseOsError(status, channel.isDevice);
   if (count == 0) {
     channel.mayHaveData = false;
@@ -47,9 +47,24 @@ void UnreadByte(Channel& channel) {
   --channel.position;
 }
 
+// Counts the line ends among the bytes a line takes, as an editor numbers lines: a
+// carriage return ends one, and so does a line feed, unless it comes right after a
+// carriage return (whose line end it shares). Only the bytes that end or change a
+// line are counted one by one; a run of ordinary bytes ends no line.
+inline void CountLineEnd(Channel& channel, int byte) {
+  if (byte == kCarriageReturn) {
+    ++channel.linesRead;
+    channel.afterReturn = true;
+    return;
+  }
+  if (byte == kLineFeed && !channel.afterReturn) ++channel.linesRead;
+  channel.afterReturn = false;
+}
+
 // An open channel that reads: anything else is the caller's error.
-Channel& InputChannel(std::int16_t number, ErrorWord notOpen, ErrorWord wrongMode) {
-  Channel* channel = number > 0 && number <= kMaxNumber ? FindChannel(number) : nullptr;
+Channel& InputChannel(const ChannelTable& table, std::int16_t number, ErrorWord notOpen,
+                      ErrorWord wrongMode) {
+  Channel* channel = number > 0 && number <= kMaxNumber ? FindChannel(table, number) : nullptr;
   if (channel == nullptr) RaiseRunTimeError(notOpen);
   if (channel->mode != ModeInput) RaiseRunTimeError(wrongMode);
   return *channel;
@@ -96,8 +111,12 @@ class LineGatherer {
 // stored. Gives false when the data ended on the way.
 bool StoreAfterLineFeeds(Channel& channel, LineGatherer& line) {
   int byte;
-  while ((byte = NextByte(channel)) == kLineFeed) line.Append(kLineFeed);
+  while ((byte = NextByte(channel)) == kLineFeed) {
+    CountLineEnd(channel, byte);
+    line.Append(kLineFeed);
+  }
   if (byte == kEndOfData) return false;
+  CountLineEnd(channel, byte);
   line.Append(static_cast<unsigned char>(byte));
   return true;
 }
@@ -107,6 +126,7 @@ bool StoreAfterLineFeeds(Channel& channel, LineGatherer& line) {
 void EndOfLine(Channel& channel) {
   if (channel.isDevice) return;
   const int next = NextByte(channel);
+  if (next == kLineFeed) CountLineEnd(channel, next);
   if (next != kLineFeed && next != kEndOfData) UnreadByte(channel);
 }
 
@@ -174,6 +194,7 @@ void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
 TextString GatherLine(Channel& channel, int byte) {
   LineGatherer line;
   for (; byte != kEndOfData; byte = NextByte(channel)) {
+    CountLineEnd(channel, byte);
     if (byte == 0) continue;
     if (byte == kCarriageReturn) {
       EndOfLine(channel);
@@ -197,30 +218,39 @@ int ReadByte(Channel& channel) {
 
 }  // namespace channel
 
-std::int16_t AtEndOfFile(std::int16_t number) {
+std::int16_t AtEndOfFile(ChannelTable& channels, std::int16_t number) {
   using namespace channel;
-  Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::BadFileMode);
+  Channel& channel = InputChannel(channels, number, Error::BadFileNameOrNumber, Error::BadFileMode);
   if (channel::NextByte(channel) == kEndOfData) return -1;
   UnreadByte(channel);
   return 0;
 }
 
-std::uint64_t InputPosition(std::int16_t number) {
+std::uint64_t InputPosition(const ChannelTable& channels, std::int16_t number) {
   using namespace channel;
-  const Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::BadFileMode);
+  const Channel& channel =
+      InputChannel(channels, number, Error::BadFileNameOrNumber, Error::BadFileMode);
   return channel.before + channel.position;
 }
 
-void SelectInputChannel(std::int16_t number) {
+int InputLine(const ChannelTable& channels, std::int16_t number) {
   using namespace channel;
-  Channel& channel = InputChannel(number, Error::BadFileNameOrNumber, Error::InputPastEndOfFile);
-  channel::SelectChannel(channel.number);
+  const Channel& channel =
+      InputChannel(channels, number, Error::BadFileNameOrNumber, Error::BadFileMode);
+  return 1 + channel.linesRead;
 }
 
-void ReadLine(TextString& target) {
+void SelectInputChannel(ChannelTable& channels, std::int16_t number) {
+  using namespace channel;
+  Channel& channel =
+      InputChannel(channels, number, Error::BadFileNameOrNumber, Error::InputPastEndOfFile);
+  channel::SelectChannel(channels, channel.number);
+}
+
+void ReadLine(ChannelTable& channels, TextString& target) {
   using namespace channel;
   // Reading from the console is never asked for by the program and is not built.
-  Channel* channel = TakeSelectedChannel();
+  Channel* channel = TakeSelectedChannel(channels);
   if (channel == nullptr) RaiseRunTimeError(Error::BadFileNameOrNumber);
   const int first = channel::NextByte(*channel);
   if (first == kEndOfData) RaiseRunTimeError(Error::InputPastEndOfFile);

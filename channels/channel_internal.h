@@ -24,6 +24,8 @@ inline constexpr unsigned char kLineFeed = 0x0A;
 inline constexpr int kEndOfData = -1;
 
 struct Channel {
+  ChannelTable* table = nullptr;  // the table that holds it
+  const OsLayer* os = nullptr;    // the calls its transfers go through
   std::uint8_t number = 0;
   std::uint8_t mode = 0;
   OsHandle handle = kNoHandle;
@@ -35,30 +37,32 @@ struct Channel {
   std::uint16_t fill = 0;      // input: valid bytes in the buffer
   std::uint16_t position = 0;  // input: next byte to deliver; output: bytes waiting
   std::uint64_t before = 0;    // input: bytes of the file before the buffer's first
+  int linesRead = 0;           // input: the line ends read, as an editor counts them
+  bool afterReturn = false;    // input: the last byte read was a carriage return
   std::unique_ptr<unsigned char[]> buffer;
   std::string fullName;  // normalised absolute host path, for the same-file check; may be empty
 };
 
 // --- Channel table (channel_table.cpp) ---
 // The open channel whose number has these low 8 bits, or null.
-Channel* FindChannel(int number);
+Channel* FindChannel(const ChannelTable& table, int number);
 // Takes ownership of a fully set-up record; its number must be free.
-void AddChannel(std::unique_ptr<Channel> channel);
-// Removes the record from the table (it no longer exists afterwards).
+void AddChannel(ChannelTable& table, std::unique_ptr<Channel> channel);
+// Removes the record from its table (it no longer exists afterwards).
 void ReleaseChannel(Channel& channel);
 // The open channel with the lowest number, or null.
-Channel* FirstOpenChannel();
+Channel* FirstOpenChannel(const ChannelTable& table);
 // CurrentChannel: the selection for the one read or print that follows (0 = none).
-void SelectChannel(std::uint8_t number);
+void SelectChannel(ChannelTable& table, std::uint8_t number);
 // The selected channel, the selection returning to none.
-Channel* TakeSelectedChannel();
+Channel* TakeSelectedChannel(ChannelTable& table);
 
 // --- Naming (channel_name.cpp) ---
 // Applies the name rules to a disk file name (52, 64, 68 as they say).
 void CheckDiskFileName(std::string_view name);
-// The host's full path of the name, for the same-file check; empty when the host
-// cannot give it (the check then compares the files themselves).
-std::string FullName(std::string_view name);
+// The host's full path of the name in the table's folder, for the same-file check;
+// empty when the host cannot give it (the check then compares the files themselves).
+std::string FullName(const ChannelTable& table, std::string_view name);
 
 // --- Input (channel_input.cpp) ---
 // The next data byte (0 to 255), or kEndOfData at the physical end or at a 1A mark

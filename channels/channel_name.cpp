@@ -94,9 +94,10 @@ void CheckDiskFileName(std::string_view name) {
   if (length - 1 > kMaxFullName) RaiseRunTimeError(Error::BadFileName);
 }
 
-std::string FullName(std::string_view name) {
+std::string FullName(const ChannelTable& table, std::string_view name) {
   std::string full;
-  const OsStatus status = Repeating([&] { return Os().fullPath(name, full); });
+  const OsLayer& os = table.os.Layer();
+  const OsStatus status = Repeating([&] { return os.fullPath(table.os.folder(), name, full); });
   if (status != kOsDone) return {};
   return full;
 }

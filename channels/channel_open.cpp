@@ -39,9 +39,9 @@ std::uint16_t BufferSizeFor(std::int16_t recordLength) {
   return static_cast<std::uint16_t>(recordLength);
 }
 
-bool AnyDiskChannel() {
+bool AnyDiskChannel(const ChannelTable& table) {
   for (int number = 1; number <= kMaxNumber; ++number) {
-    const Channel* open = FindChannel(number);
+    const Channel* open = FindChannel(table, number);
     if (open != nullptr && open->kind == FileKind::Disk) return true;
   }
   return false;
@@ -50,23 +50,24 @@ bool AnyDiskChannel() {
 // Equal full paths, where both are known, or the file itself: a channel opened
 // alone has no full path, and a host may be unable to give one. A file reached
 // through a link is the same file too, whatever its name.
-bool NamesOpenFile(std::string_view name, const std::string& fullName, const Channel& open) {
+bool NamesOpenFile(const ChannelTable& table, std::string_view name, const std::string& fullName,
+                   const Channel& open) {
   if (!fullName.empty() && fullName == open.fullName) return true;
-  return Os().sameFile(name, open.handle);
+  return table.os.Layer().sameFile(table.os.folder(), name, open.handle);
 }
 
 // Output conflicts with every open disk channel of the file; input only with
 // writers. Gives the name's full path for the new record: worked out only when
 // another disk channel is open, and empty where the host cannot give it.
-std::string CheckSameFile(std::string_view name, std::uint8_t mode) {
-  if (!AnyDiskChannel()) return {};
-  std::string fullName = FullName(name);
+std::string CheckSameFile(const ChannelTable& table, std::string_view name, std::uint8_t mode) {
+  if (!AnyDiskChannel(table)) return {};
+  std::string fullName = FullName(table, name);
   for (int number = 1; number <= kMaxNumber; ++number) {
-    const Channel* open = FindChannel(number);
+    const Channel* open = FindChannel(table, number);
     if (open == nullptr || open->kind != FileKind::Disk) continue;
     // Channels are only ever open for input or output.
     if (mode != ModeOutput && open->mode != ModeOutput) continue;
-    if (NamesOpenFile(name, fullName, *open)) RaiseRunTimeError(Error::FileAlreadyOpen);
+    if (NamesOpenFile(table, name, fullName, *open)) RaiseRunTimeError(Error::FileAlreadyOpen);
   }
   return fullName;
 }
@@ -83,24 +84,27 @@ bool DeviceTransfer(FileKind kind, std::uint8_t mode) {
 // The opened file. The host side has already refused what is no file to read or
 // write (a directory) and what another program holds locked, and an output file is
 // this run's alone until its close.
-OsFile OpenHandle(std::string_view name, std::uint8_t mode) {
+OsFile OpenHandle(const OsContext& where, std::string_view name, std::uint8_t mode) {
   const bool input = mode == ModeInput;
+  const OsLayer& os = where.Layer();
   OsFile file;
-  const OsStatus status =
-      Repeating([&] { return input ? Os().openInput(name, file) : Os().openOutput(name, file); });
+  const OsStatus status = Repeating([&] {
+    return input ? os.openInput(where.folder(), name, file) : os.openOutput(where.folder(), name, file);
+  });
   if (status != kOsDone) RaiseOsError(status);
   return file;
 }
 
-[[noreturn]] void CloseAndRaise(OsHandle handle, ErrorWord error) {
-  Os().close(handle);
+[[noreturn]] void CloseAndRaise(const OsLayer& os, OsHandle handle, ErrorWord error) {
+  os.close(handle);
   RaiseRunTimeError(error);
 }
 
-std::unique_ptr<Channel> NewChannel(OsHandle handle, std::uint16_t bufferSize) {
+std::unique_ptr<Channel> NewChannel(const OsLayer& os, OsHandle handle, std::uint16_t bufferSize) {
   std::unique_ptr<Channel> channel(new (std::nothrow) Channel);
   if (channel) channel->buffer.reset(new (std::nothrow) unsigned char[bufferSize]);
-  if (!channel || !channel->buffer) CloseAndRaise(handle, Error::OutOfMemory);
+  if (!channel || !channel->buffer) CloseAndRaise(os, handle, Error::OutOfMemory);
+  channel->os = &os;
   channel->handle = handle;
   channel->bufferSize = bufferSize;
   return channel;
@@ -109,8 +113,8 @@ std::unique_ptr<Channel> NewChannel(OsHandle handle, std::uint16_t bufferSize) {
 }  // namespace
 }  // namespace channel
 
-void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLength,
-              std::uint16_t modeWord) {
+void OpenFile(ChannelTable& channels, const TextString& name, std::int16_t number,
+              std::int16_t recordLength, std::uint16_t modeWord) {
   using namespace channel;
   if (number < 0 || number > kMaxNumber) RaiseRunTimeError(Error::BadFileNameOrNumber);
   // The access and sharing request in the high byte needs nothing on this host.
@@ -120,24 +124,24 @@ void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLe
   if (IsDeviceName(given, device)) RefuseDevice(device);
   CheckDiskFileName(given);
   if (number == 0) RaiseRunTimeError(Error::BadFileNameOrNumber);
-  if (FindChannel(number) != nullptr) RaiseRunTimeError(Error::FileAlreadyOpen);
+  if (FindChannel(channels, number) != nullptr) RaiseRunTimeError(Error::FileAlreadyOpen);
   std::uint16_t bufferSize = BufferSizeFor(recordLength);
   const auto mode = static_cast<std::uint8_t>(modeWord & 0xFF);
   // Only the sequential modes are built; the program never asks for the others.
   if (mode != ModeInput && mode != ModeOutput) RaiseRunTimeError(Error::FeatureUnavailable);
-  std::string fullName = CheckSameFile(given, mode);
+  std::string fullName = CheckSameFile(channels, given, mode);
 
-  const OsFile file = OpenHandle(given, mode);
+  const OsFile file = OpenHandle(channels.os, given, mode);
   const bool isDevice = DeviceTransfer(file.kind, mode);
   if (isDevice) bufferSize = kDeviceBufferSize;
-  auto channel = NewChannel(file.handle, bufferSize);
+  auto channel = NewChannel(channels.os.Layer(), file.handle, bufferSize);
   channel->number = static_cast<std::uint8_t>(number);
   channel->mode = mode;
   channel->kind = file.kind;
   channel->isDevice = isDevice;
   channel->truncatePending = mode == ModeOutput && !isDevice;
   channel->fullName = std::move(fullName);
-  AddChannel(std::move(channel));
+  AddChannel(channels, std::move(channel));
 }
 
 }  // namespace quelb

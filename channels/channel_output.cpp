@@ -28,7 +28,7 @@ WriteOutcome WriteBytes(Channel& channel, const unsigned char* bytes, std::size_
   while (outcome.stored < count) {
     std::size_t written = 0;
     outcome.status = Repeating([&] {
-      return Os().write(channel.handle, bytes + outcome.stored, count - outcome.stored, written);
+      return channel.os->write(channel.handle, bytes + outcome.stored, count - outcome.stored, written);
     });
     if (outcome.status != kOsDone) return outcome;
     // A write that stores nothing and reports nothing would repeat for ever; a disk
@@ -59,9 +59,9 @@ void WriteAll(Channel& channel, const unsigned char* bytes, std::size_t count) {
 // cannot tell, is cut to length 0 first.
 void ReplaceContents(Channel& channel, const unsigned char* bytes, std::uint16_t count) {
   std::uint64_t held = 0;
-  const bool writtenOver = Os().fileLength(channel.handle, held) && held <= count;
+  const bool writtenOver = channel.os->fileLength(channel.handle, held) && held <= count;
   if (!writtenOver) {
-    const OsStatus status = Repeating([&] { return Os().truncate(channel.handle, 0); });
+    const OsStatus status = Repeating([&] { return channel.os->truncate(channel.handle, 0); });
     if (status != kOsDone) FailWrite(channel, status);
     held = 0;
   }
@@ -69,7 +69,7 @@ void ReplaceContents(Channel& channel, const unsigned char* bytes, std::uint16_t
   const WriteOutcome outcome = WriteBytes(channel, bytes, count);
   if (outcome.status == kOsDone) return;
   if (held > outcome.stored) {
-    const OsStatus cut = Repeating([&] { return Os().truncate(channel.handle, outcome.stored); });
+    const OsStatus cut = Repeating([&] { return channel.os->truncate(channel.handle, outcome.stored); });
     if (cut != kOsDone) FailWrite(channel, cut);
   }
   FailWrite(channel, outcome.status);
@@ -120,17 +120,17 @@ void FlushChannel(Channel& channel) {
 
 }  // namespace channel
 
-void SelectOutputChannel(std::int16_t number) {
+void SelectOutputChannel(ChannelTable& channels, std::int16_t number) {
   using namespace channel;
-  Channel* channel = number > 0 && number <= kMaxNumber ? FindChannel(number) : nullptr;
+  Channel* channel = number > 0 && number <= kMaxNumber ? FindChannel(channels, number) : nullptr;
   if (channel == nullptr) RaiseRunTimeError(Error::BadFileNameOrNumber);
   if (channel->mode == ModeInput) RaiseRunTimeError(Error::BadFileMode);
-  SelectChannel(channel->number);
+  SelectChannel(channels, channel->number);
 }
 
-void PrintLine(const TextString& text) {
+void PrintLine(ChannelTable& channels, const TextString& text) {
   using namespace channel;
-  Channel* channel = TakeSelectedChannel();
+  Channel* channel = TakeSelectedChannel(channels);
   if (channel == nullptr) {
     ConsoleWrite(text.view());
     ConsoleWrite("\r\n");

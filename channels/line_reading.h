@@ -6,6 +6,7 @@
 
 #include "channels/file_channel.h"
 #include "errors/run_time_error.h"
+#include "runs/run_context.h"
 #include "text/text_string.h"
 
 namespace quelb {
@@ -21,20 +22,20 @@ struct LineReadingSteps {
 // *lineUnderWay, when given, counts the line from the moment the end test lets it be
 // read, so that a failure while reading it names it.
 template <typename Take>
-bool ReadLinesToEnd(std::int16_t channel, Take&& take, const LineReadingSteps* steps = nullptr,
-                    int* lineUnderWay = nullptr) {
+bool ReadLinesToEnd(ChannelTable& channels, std::int16_t channel, Take&& take,
+                    const LineReadingSteps* steps = nullptr, int* lineUnderWay = nullptr) {
   const auto at = [steps](CodeLocation LineReadingSteps::*step) {
     if (steps != nullptr) SetProgramStep(steps->*step);
   };
   TextString line;
   for (;;) {
     at(&LineReadingSteps::atEnd);
-    if (AtEndOfFile(channel) != 0) return true;
+    if (AtEndOfFile(channels, channel) != 0) return true;
     if (lineUnderWay != nullptr) ++*lineUnderWay;
     at(&LineReadingSteps::select);
-    SelectInputChannel(channel);
+    SelectInputChannel(channels, channel);
     at(&LineReadingSteps::read);
-    ReadLine(line);
+    ReadLine(channels, line);
     if (!take(line)) return false;
   }
 }

@@ -8,35 +8,20 @@
 namespace quelb::check {
 namespace {
 
-// The field (1 to 4) whose cutting, conversion or storing failed at step, or 0.
-int FieldOfStep(CodeLocation step) {
-  const CodeLocation fields[4][3] = {
-      {Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1},
-      {Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2},
-      {Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3},
-      {Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4},
-  };
-  for (int k = 0; k < 4; ++k) {
-    for (const CodeLocation at : fields[k]) {
-      if (at == step) return k + 1;
-    }
-  }
-  return 0;
-}
+// The conversion and the store of each field (1 to 4): a failure there is the
+// number's; at the cut, the field's.
+constexpr CodeLocation kConvertStep[] = {Step::ReadConvertField1, Step::ReadConvertField2,
+                                         Step::ReadConvertField3, Step::ReadConvertField4};
+constexpr CodeLocation kStoreStep[] = {Step::ReadStoreField1, Step::ReadStoreField2,
+                                       Step::ReadStoreField3, Step::ReadStoreField4};
 
-bool IsConvertStep(CodeLocation step) {
-  return step == Step::ReadConvertField1 || step == Step::ReadConvertField2 ||
-         step == Step::ReadConvertField3 || step == Step::ReadConvertField4;
-}
-bool IsStoreStep(CodeLocation step) {
-  return step == Step::ReadStoreField1 || step == Step::ReadStoreField2 ||
-         step == Step::ReadStoreField3 || step == Step::ReadStoreField4;
-}
-
-std::string ReadingCause(ErrorWord word, CodeLocation step) {
-  const int field = FieldOfStep(step);
-  std::string name = "field ";
-  name += std::to_string(field);
+std::string ReadingCause(const RunTimeError& error) {
+  const ErrorWord word = error.word();
+  const CodeLocation step = error.where();
+  const int field = error.field();
+  const bool converting = field > 0 && step == kConvertStep[field - 1];
+  const bool storing = field > 0 && step == kStoreStep[field - 1];
+  const std::string name = "field " + std::to_string(field);
   if (word == Error::IllegalFunctionCall && field > 0) {
     return "this coordinate line has fewer than four fields (a coordinate line is a blank "
            "and four numbers separated by single blanks)";
@@ -45,15 +30,15 @@ std::string ReadingCause(ErrorWord word, CodeLocation step) {
     return "this line is longer than 32767 bytes";
   }
   if (word == Error::OutOfStringSpace) return "this line is too long to be held";
-  if (word == Error::TypeMismatch && IsConvertStep(step)) {
+  if (word == Error::TypeMismatch && converting) {
     return "the type mark after the number in " + name +
            " does not fit it (% needs a whole number from -32768 to 32767, & one from "
            "-2147483648 to 2147483647)";
   }
-  if (word == Error::Overflow && IsConvertStep(step)) {
+  if (word == Error::Overflow && converting) {
     return "the number in " + name + " is too large (beyond about 1.8E+308)";
   }
-  if (word == Error::Overflow && IsStoreStep(step)) {
+  if (word == Error::Overflow && storing) {
     return "the number in " + name +
            " is beyond the range of the drawing's numbers (about 3.4E+38)";
   }
@@ -76,14 +61,14 @@ std::string SplittingCause(ErrorWord word) {
   return "";
 }
 
-// "the segment from (0, 0) to (4, 4) on line 3", or "the piece ..." for a piece of
-// the cut, which has no line of its own.
-std::string PairText(const FileView& file, int entry, const Segment& s) {
-  const int line = file.LineOfEntry(entry);
-  std::string text = line > 0 ? "the segment from (" : "the piece of the cut from (";
+// "the segment from (0, 0) to (4, 4) on line 3", or "a piece of line 3, from ... to
+// ..." for a piece of the cut, which keeps the line of the segment it was cut from.
+std::string PairText(const QuelbRun& run, int entry, const Segment& s, int line) {
+  const bool piece = entry > run.coordinateLines;
+  std::string text = piece ? "a piece of line " + std::to_string(line) + ", from (" : "the segment from (";
   text += NumberText(s.x1) + ", " + NumberText(s.y1) + ") to (" + NumberText(s.x2) + ", " +
           NumberText(s.y2) + ")";
-  if (line > 0) text += " on line " + std::to_string(line);
+  if (!piece) text += " on line " + std::to_string(line);
   return text;
 }
 
@@ -96,16 +81,16 @@ Finding ErrorFinding(const FileView& file) {
   std::string cause;
   if (run.errorPhase == Phase::Splitting) {
     cause = SplittingCause(error.word());
-    if (run.failedPair) {
+    // A full table is the whole cut's fault, not the pair's that found it full.
+    if (run.failedPair && error.word() != Error::SubscriptOutOfRange) {
       const QuelbRun::Pair& pair = *run.failedPair;
-      cause += "; here " + PairText(file, pair.first, pair.a) + " and " +
-               PairText(file, pair.second, pair.b);
-      finding.line = file.LineOfEntry(pair.first);
-      if (finding.line == 0) finding.line = file.LineOfEntry(pair.second);
+      cause += "; here " + PairText(run, pair.first, pair.a, pair.firstLine) + " and " +
+               PairText(run, pair.second, pair.b, pair.secondLine);
+      finding.line = pair.firstLine;
     }
   } else {
-    cause = ReadingCause(error.word(), error.where());
-    if (run.errorPhase == Phase::Reading) finding.line = file.FirstLine(run.failedLine);
+    cause = ReadingCause(error);
+    if (run.errorPhase == Phase::Reading) finding.line = error.line();
   }
   if (!cause.empty()) {
     finding.text += ": ";

@@ -1,29 +1,44 @@
 #include "check/quelb_run.h"
 
+#include <exception>
 #include <filesystem>
+#include <memory>
 
-#include "driver/read_segment_file.h"
-#include "geometry/classify_pair.h"
-#include "geometry/split_all.h"
-#include "os/directory_visit.h"
-#include "driver/program_steps.h"
 #include "channels/file_channel.h"
+#include "driver/program_steps.h"
+#include "driver/read_segment_file.h"
+#include "errors/termination.h"
+#include "geometry/split_all.h"
+#include "runs/run.h"
 
 namespace quelb::check {
 namespace {
 
+// Carries the sink's own failure out of the run.
+struct SinkFailed {};
+
 class LineLog : public ReadingObserver {
  public:
   LineLog(QuelbRun& run, LineSink& sink) : run_(run), sink_(sink) {}
-  void LineRead(std::int16_t channel, const TextString& line) override {
+  void LineRead(const ChannelTable& channels, std::int16_t channel,
+                const TextString& line) override {
     // One record, reused from line to line.
     record_.start = run_.endPosition;
-    record_.end = InputPosition(channel);
+    record_.end = InputPosition(channels, channel);
     record_.text.assign(line.view());
     run_.endPosition = record_.end;
     ++run_.lineCount;
-    sink_.LineRead(record_);
+    // The sink's own failure (memory, its output) is no failure of quelb's: it is kept
+    // and leaves the run as it came, past the run's own handling of errors.
+    try {
+      sink_.LineRead(record_);
+    } catch (...) {
+      sinkFailure = std::current_exception();
+      throw SinkFailed{};
+    }
   }
+
+  std::exception_ptr sinkFailure;
 
  private:
   QuelbRun& run_;
@@ -37,72 +52,82 @@ class KeepLines : public LineSink {
   std::vector<LineRecord> lines;
 };
 
-// A failure at these steps belongs to the line just read; at the others (the end
-// test, selecting, reading) to the line being read.
-bool WhileHandlingALine(CodeLocation step) {
-  return step.offset >= Step::ReadLeftPart.offset && step.offset <= Step::ReadStoreEntry.offset;
+Phase PhaseOf(const RunTimeError& error) {
+  switch (error.phase()) {
+    case quelb::Phase::ReadInput:
+    case quelb::Phase::TakeLine:
+      return Phase::Reading;
+    case quelb::Phase::Split:
+      return Phase::Splitting;
+    default:
+      return Phase::Opening;
+  }
 }
 
-// The pass stops at the pair whose crossing fails, before cutting it, so that pair
-// still stands in the table: the first pair in the pass's order whose classification
-// raises the same error. (A pair before it that a later cut shortened could raise
-// now though it did not then; a drawing with two such pairs is rare.)
-std::optional<QuelbRun::Pair> FailingPair(ErrorWord word) {
-  if (word != Error::Overflow && word != Error::DivisionByZero) return std::nullopt;
-  for (int i = 1; i < segmentTable.count; ++i) {
-    for (int j = i + 1; j <= segmentTable.count; ++j) {
-      const Segment a = segmentTable.Entry(i);
-      const Segment b = segmentTable.Entry(j);
-      try {
-        ClassifyPair(a, b);
-      } catch (const RunTimeError& error) {
-        if (error.word() == word) return QuelbRun::Pair{i, j, a, b};
-      }
-    }
-  }
-  return std::nullopt;
+// The pass stopped at the pair it names, before cutting it: the pair stands in the
+// table as it was.
+std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const SegmentTable& table) {
+  const PairContext& pair = error.pair();
+  if (pair.first == 0) return std::nullopt;
+  return QuelbRun::Pair{pair.first,          pair.second,          table.Entry(pair.first),
+                        table.Entry(pair.second), pair.firstLine, pair.secondLine};
 }
 
 }  // namespace
 
-QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
   QuelbRun run;
-  ResetSegmentTable();
-  try {
-    const std::filesystem::path file(path);
-    // A directory that cannot be entered reports as the opening would.
-    SetProgramStep(Step::ReadOpen);
-    DirectoryVisit visit(file.parent_path().string());
-    LineLog log(run, sink);
-    run.errorPhase = Phase::Reading;
-    ReadSegmentFile(TextString(file.filename().string()), &log);
-    run.coordinateLines = segmentTable.count;
-    run.errorPhase = Phase::Splitting;
+  // The run is too large for the stack.
+  const auto quelb = std::make_unique<Run>(where);
+  JobSettings settings;
+  settings.arithmetic = ActiveArithmetic();
+  LineLog log(run, sink);
+  const auto body = [&] {
+    ReadSegmentFile(*quelb, TextString(name), &log);
+    run.coordinateLines = quelb->table.count;
+    quelb->context.doing = {quelb::Phase::Split};
     SetProgramStep(Step::SplitAll);
-    SplitAll(segmentTable);
-    for (int i = 1; i <= segmentTable.count; ++i) run.pieces.push_back(segmentTable.Entry(i));
-  } catch (const RunTimeError& error) {
-    CloseEveryChannel();
-    run.error = error;
-    if (run.errorPhase == Phase::Splitting) run.failedPair = FailingPair(error.word());
-    const CodeLocation step = error.where();
-    if (run.errorPhase == Phase::Reading) {
-      run.coordinateLines = segmentTable.count;
-      if (step.offset <= Step::ReadOpen.offset) run.errorPhase = Phase::Opening;
-      run.failedLine =
-          WhileHandlingALine(step) && run.lineCount > 0 ? run.lineCount - 1 : run.lineCount;
-      // A coordinate line is counted before it is cut, so a line that fails is in
-      // the count without being stored.
-      if (step.offset >= Step::ReadFind1.offset && step.offset <= Step::ReadStoreEntry.offset) {
-        --run.coordinateLines;
-      }
-    }
-  } catch (...) {
-    // The sink's own failure (memory, its output): no channel stays open behind it.
-    CloseEveryChannel();
-    throw;
+    SplitAll(quelb->table, quelb->filter);
+    for (int i = 1; i <= quelb->table.count; ++i) run.pieces.push_back(quelb->table.Entry(i));
+  };
+  JobOutcome outcome;
+  try {
+    outcome = RunInRunTime(quelb->context, quelb->channels, settings, body);
+  } catch (const SinkFailed&) {
+    // No channel stays open behind it.
+    CloseEveryChannel(quelb->channels);
+    std::rethrow_exception(log.sinkFailure);
   }
+  if (!outcome.error) return run;
+  const RunTimeError& error = *outcome.error;
+  run.error = error;
+  run.errorPhase = PhaseOf(error);
+  // The pass appends pieces: the count before it is the one already kept.
+  if (run.errorPhase != Phase::Splitting) run.coordinateLines = quelb->table.count;
+  const bool takingLine = error.phase() == quelb::Phase::TakeLine && run.lineCount > 0;
+  run.failedLine = takingLine ? run.lineCount - 1 : run.lineCount;
+  run.failedPair = FailedPair(error, quelb->table);
   return run;
+}
+
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
+  const std::filesystem::path file(path);
+  const std::string directory = file.parent_path().string();
+  if (directory.empty()) return RunQuelbIn(OsContext(), file.filename().string(), sink);
+  // The file's folder as the run's own: its name rules then apply to the file's name
+  // alone. A folder that cannot be found reports as the opening of the file would.
+  OsHandle folder = kNoHandle;
+  const OsStatus status = Os().openFolder(directory, folder);
+  if (status != kOsDone) {
+    QuelbRun run;
+    run.error = RunTimeError(status, Step::ReadOpen, ErrorContext{quelb::Phase::OpenInput});
+    return run;
+  }
+  struct FolderClose {
+    OsHandle folder;
+    ~FolderClose() { Os().close(folder); }
+  } close{folder};
+  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink);
 }
 
 QuelbRun RunQuelbOn(const std::string& path) {

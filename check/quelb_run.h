@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/segment_table.h"
 #include "errors/run_time_error.h"
+#include "os/os_layer.h"
 
 namespace quelb::check {
 
@@ -29,18 +31,21 @@ struct QuelbRun {
   // Where the reading stopped: the position of an end-of-file mark, or the length.
   std::uint64_t endPosition = 0;
   int coordinateLines = 0;  // segments stored by the reading phase
+  // The error, with what quelb was doing (its phase, input line, field and pair).
   std::optional<RunTimeError> error;
   Phase errorPhase = Phase::Opening;
-  // The line that was being handled when the reading failed, counted from 0;
-  // lineCount when the failure came while a further line was read.
+  // The line that was being taken in when the reading failed, counted from 0;
+  // lineCount when the failure came while a further line was read (or the file closed).
   std::size_t failedLine = 0;
   std::vector<Segment> pieces;  // the table after the cut, when it completed
   // When the crossing of a pair failed during the cut: the two entries (from 1; at
-  // most coordinateLines for a segment as read, above it for a piece of the cut) and
-  // the segments as they stood.
+  // most coordinateLines for a segment as read, above it for a piece of the cut), the
+  // segments as they stood, and the input line of each (a piece's is the line of the
+  // segment it was cut from).
   struct Pair {
     int first = 0, second = 0;
     Segment a, b;
+    int firstLine = 0, secondLine = 0;
   };
   std::optional<Pair> failedPair;
 };
@@ -54,11 +59,14 @@ class LineSink {
 };
 
 // Runs the reading phase on the file at path (from inside its directory, by its own
-// name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, on the program's
-// one segment table, which it resets first. Each line goes to sink and is not kept,
-// so the run needs the same memory for a drawing of any length. No channel is left
-// open.
+// name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, as one run of
+// quelb's own, in the arithmetic in force. Each line goes to sink and is not kept, so
+// the run needs the same memory for a drawing of any length. No channel is left open.
 QuelbRun RunQuelbOn(const std::string& path, LineSink& sink);
+
+// The same on the file of that name in the folder and through the seam table given
+// (the library's runs on bytes in memory).
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink);
 
 // The same, keeping every line in lines.
 QuelbRun RunQuelbOn(const std::string& path);

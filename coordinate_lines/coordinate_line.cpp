@@ -28,8 +28,9 @@ float FindBlank(CodeLocation step, Start start, const TextString& line) {
 }
 
 // One field cut right before its conversion, its double value stored in single
-// precision (beyond the single range: 6 at the store).
+// precision (beyond the single range: 6 at the store); the run is told which field.
 struct FieldSteps {
+  int field;
   CodeLocation cut, convert, store;
 };
 // The field's text is released after its conversion unless kept is given: the
@@ -38,6 +39,7 @@ struct FieldSteps {
 template <typename Real, typename Start, typename Length>
 float ReadField(const FieldSteps& steps, const TextString& line, Start start, Length length,
                 TextString* kept) {
+  SetCoordinateField(steps.field);
   SetProgramStep(steps.cut);
   TextString field = MiddlePart(line, start(), length());
   SetProgramStep(steps.convert);
@@ -67,17 +69,18 @@ CoordinateFields CutFields(const TextString& line, bool keepTexts) {
   CoordinateFields f;
   const auto keep = [&](int i) { return keepTexts ? &f.text[i] : nullptr; };
   f.value[0] =
-      ReadField<Real>({Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1}, line,
+      ReadField<Real>({1, Step::ReadCutField1, Step::ReadConvertField1, Step::ReadStoreField1}, line,
                       constant(1), between(1, p1), keep(0));
   f.value[1] =
-      ReadField<Real>({Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2}, line,
+      ReadField<Real>({2, Step::ReadCutField2, Step::ReadConvertField2, Step::ReadStoreField2}, line,
                       at(p1), between(p1, p2), keep(1));
   f.value[2] =
-      ReadField<Real>({Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3}, line,
+      ReadField<Real>({3, Step::ReadCutField3, Step::ReadConvertField3, Step::ReadStoreField3}, line,
                       at(p2), between(p2, p3), keep(2));
   f.value[3] =
-      ReadField<Real>({Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4}, line,
+      ReadField<Real>({4, Step::ReadCutField4, Step::ReadConvertField4, Step::ReadStoreField4}, line,
                       at(p3), constant(TextString::kMaxLength), keep(3));
+  SetCoordinateField(0);
   return f;
 }
 

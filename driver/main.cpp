@@ -5,5 +5,10 @@
 #include "errors/termination.h"
 
 int main() {
-  quelb::RunProgram(quelb::MainSequence);
+  quelb::RunProgram([](const quelb::JobSettings& settings) {
+    // The program's one run, in the zeroed memory the process starts with: no
+    // constructor writes its pages, and the run touches only those it needs.
+    static constinit quelb::Run run;
+    return quelb::RunJob(run, settings);
+  });
 }

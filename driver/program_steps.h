@@ -5,6 +5,7 @@
 #pragma once
 
 #include "errors/run_time_error.h"
+#include "runs/run_context.h"
 
 namespace quelb::Step {
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "geometry/segment_table.h"
 #include "driver/program_steps.h"
 #include "numeric/real_variables.h"
 #include "numeric/extended.h"
@@ -21,52 +20,54 @@ std::int16_t Channel(float channel) {
   return Integer(channel);
 }
 
-void PrintOn(float channel, CodeLocation select, CodeLocation print, const TextString& line) {
+void PrintOn(ChannelTable& channels, float channel, CodeLocation select, CodeLocation print,
+             const TextString& line) {
   SetProgramStep(select);
-  SelectOutputChannel(Channel(channel));
+  SelectOutputChannel(channels, Channel(channel));
   SetProgramStep(print);
-  PrintLine(line);
+  PrintLine(channels, line);
 }
 
 // A constant line ("hd", "lc2"): its text belongs to the print, so a failure to make
 // it reports the print.
-void PrintConstant(float channel, CodeLocation select, CodeLocation print,
+void PrintConstant(ChannelTable& channels, float channel, CodeLocation select, CodeLocation print,
                    std::string_view constant) {
   SetProgramStep(select);
-  SelectOutputChannel(Channel(channel));
+  SelectOutputChannel(channels, Channel(channel));
   SetProgramStep(print);
-  PrintLine(TextString(constant));
+  PrintLine(channels, TextString(constant));
 }
 
 // "lc" and the text of k mod 6: colours 1 to 5, then 0.
-void PrintColourLine(float channel, std::int16_t k) {
+void PrintColourLine(ChannelTable& channels, float channel, std::int16_t k) {
   SetProgramStep(Step::WriteColourText);
   TextString colour = IntegerToText(static_cast<std::int16_t>(k % 6));
   SetProgramStep(Step::WriteColourJoin);
   TextString line = JoinText(TextString("lc"), colour);
-  PrintOn(channel, Step::WriteSelectColour, Step::WritePrintColour, line);
+  PrintOn(channels, channel, Step::WriteSelectColour, Step::WritePrintColour, line);
 }
 
 // The four coordinate texts joined with nothing between them: each number's own sign
 // position (a blank or "-") separates it from the one before.
-void PrintCoordinateLine(float channel, std::int16_t k, TextString& line) {
+void PrintCoordinateLine(ChannelTable& channels, const SegmentTable& table, float channel,
+                         std::int16_t k, TextString& line) {
   SetProgramStep(Step::WriteNumberText1);
-  TextString joined = SingleToText(segmentTable.x1[k]);
+  TextString joined = SingleToText(table.x1[k]);
   SetProgramStep(Step::WriteNumberText2);
-  TextString next = SingleToText(segmentTable.y1[k]);
+  TextString next = SingleToText(table.y1[k]);
   SetProgramStep(Step::WriteNumberJoin1);
   joined = JoinText(joined, next);
   SetProgramStep(Step::WriteNumberText3);
-  next = SingleToText(segmentTable.x2[k]);
+  next = SingleToText(table.x2[k]);
   SetProgramStep(Step::WriteNumberJoin2);
   joined = JoinText(joined, next);
   SetProgramStep(Step::WriteNumberText4);
-  next = SingleToText(segmentTable.y2[k]);
+  next = SingleToText(table.y2[k]);
   SetProgramStep(Step::WriteNumberJoin3);
   joined = JoinText(joined, next);
   SetProgramStep(Step::WriteAssignLine);
   AssignText(std::move(joined), line);
-  PrintOn(channel, Step::WriteSelectLine, Step::WritePrintLine, line);
+  PrintOn(channels, channel, Step::WriteSelectLine, Step::WritePrintLine, line);
 }
 
 }  // namespace
@@ -74,28 +75,28 @@ void PrintCoordinateLine(float channel, std::int16_t k, TextString& line) {
 // "TEMP.TXT" on the lowest free channel (1, the reading phase having closed its own),
 // created or emptied; "hd", twenty records, "lc2"; closed, which writes out what is
 // still buffered. Every line ends in CR LF (the channel adds it): 42 lines.
-void WritePlotScript() {
+void WritePlotScript(ChannelTable& channels, const SegmentTable& table) {
   TextString fileName;
   SetProgramStep(Step::WriteAssignName);
   AssignText(TextString("TEMP.TXT"), fileName);
   SetProgramStep(Step::WriteNextFreeNumber);
-  const std::int16_t free = NextFreeFileNumber();
+  const std::int16_t free = NextFreeFileNumber(channels);
   SetProgramStep(Step::WriteChannelToReal);
   const float channel = Variable(free);
   SetProgramStep(Step::WriteOpen);
-  OpenFile(fileName, Channel(channel), -1, ModeOutput);
+  OpenFile(channels, fileName, Channel(channel), -1, ModeOutput);
 
-  PrintConstant(channel, Step::WriteSelectHeader, Step::WritePrintHeader, "hd");
+  PrintConstant(channels, channel, Step::WriteSelectHeader, Step::WritePrintHeader, "hd");
   TextString line;
   for (std::int16_t k = 1; k <= kRecords; ++k) {
-    PrintColourLine(channel, k);
-    PrintCoordinateLine(channel, k, line);
+    PrintColourLine(channels, channel, k);
+    PrintCoordinateLine(channels, table, channel, k, line);
   }
-  PrintConstant(channel, Step::WriteSelectTrailer, Step::WritePrintTrailer, "lc2");
+  PrintConstant(channels, channel, Step::WriteSelectTrailer, Step::WritePrintTrailer, "lc2");
 
   SetProgramStep(Step::WriteClose);
   const std::int16_t numbers[] = {Channel(channel)};
-  CloseFiles(numbers);
+  CloseFiles(channels, numbers);
 }
 
 }  // namespace quelb

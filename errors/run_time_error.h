@@ -47,35 +47,59 @@ struct CodeLocation {
   friend bool operator==(const CodeLocation&, const CodeLocation&) = default;
 };
 
+// What the run was doing when a failure happened, as the phases tell it before each
+// part of their work: which phase, the input line under way (numbered as an editor
+// shows it: a line ends at a line feed, at a carriage return and line feed, or at a
+// carriage return alone; 0 outside the reading), and the field (1 to 4) of a
+// coordinate line being cut, converted or stored (0 otherwise).
+enum class Phase : std::uint8_t {
+  None,         // outside the phases: start-up, or no run in force
+  OpenInput,    // naming and opening the input
+  ReadInput,    // the input's lines read one by one (the end test, the read), its close
+  TakeLine,     // one line read taken in: whether it is a coordinate line, its fields, its entry
+  Split,        // the splitting pass
+  WriteOutput,  // the output written
+  End,          // the normal end: every channel closed
+};
+struct ErrorContext {
+  Phase phase = Phase::None;
+  int line = 0;
+  int field = 0;
+};
+
+// In the splitting pass, the pair whose classification or cut failed (entries first <
+// second, 0 when none), each with the input line of the segment it is (a piece keeps
+// the line of the segment it was cut from).
+struct PairContext {
+  int first = 0, second = 0;
+  int firstLine = 0, secondLine = 0;
+};
+
 // The failure itself. Thrown by RaiseRunTimeError and caught only by the entry point
-// (RunProgram), which reports it and ends the program. Deliberately not derived from
+// (RunJob), which reports it and ends the run. Deliberately not derived from
 // std::exception, so that nothing can swallow it by accident.
 class RunTimeError {
  public:
-  RunTimeError(ErrorWord word, CodeLocation where) : word_(word), where_(where) {}
+  RunTimeError(ErrorWord word, CodeLocation where, ErrorContext context = {})
+      : word_(word), where_(where), context_(context) {}
   ErrorWord word() const { return word_; }
   CodeLocation where() const { return where_; }
+  Phase phase() const { return context_.phase; }
+  int line() const { return context_.line; }
+  int field() const { return context_.field; }
+  const PairContext& pair() const { return pair_; }
+  // The pass adds the pair it was at as the error passes through it.
+  void SetPair(const PairContext& pair) { pair_ = pair; }
 
  private:
   ErrorWord word_;
   CodeLocation where_;
+  ErrorContext context_;
+  PairContext pair_;
 };
 
-// The caller of a service names the program step it is about to run; a failure inside
-// reports that step. Set by the driver before each service call of the reading and
-// writing phases, once for the whole splitting phase and once for EndProgram.
-namespace program_step {
-// Here so that setting it, before every service call, is inlined.
-inline CodeLocation current;
-}  // namespace program_step
-inline void SetProgramStep(CodeLocation step) {
-  program_step::current = step;
-}
-inline CodeLocation CurrentProgramStep() {
-  return program_step::current;
-}
-
-// Raises the error at the current program step. Never returns.
+// Raises the error at the current program step of the run in force (runs/run_context.h),
+// with what that run is doing. Never returns.
 [[noreturn]] void RaiseRunTimeError(ErrorWord word);
 
 }  // namespace quelb

@@ -5,31 +5,15 @@
 #include <cstring>
 #include <new>
 
-#include "errors/console.h"
-#include "numeric/extended.h"
 #include "channels/file_channel.h"
+#include "errors/console.h"
 #include "errors/message_table.h"
-#include "numeric/numeric_environment.h"
 #include "os/os_layer.h"
 
 namespace quelb {
 namespace {
 
 constexpr std::string_view kModuleName = "QUELB   ";  // always 8 characters
-
-void Report(const RunTimeError& error) {
-  ConsoleWrite(ReportBytes(error.word(), error.where()).view());
-}
-
-[[noreturn]] void EndAfterError(const RunTimeError& error) {
-  Report(error);
-  // A failure while closing is reported in turn.
-  CloseEveryChannel(Report);
-  const bool startupClass = (error.word() >> 8) == MessageClass::Startup;
-  if (!startupClass && BothConsole()) AwaitKeyOnConsole();
-  Os().exit(255);
-  std::abort();  // not reached: the exit entry never returns
-}
 
 // A non-empty NO87 value, leading blanks skipped, is printed once with CR LF.
 void PrintNo87(std::string_view value) {
@@ -39,15 +23,13 @@ void PrintNo87(std::string_view value) {
   ConsoleWrite("\r\n");
 }
 
-// NO87 is read once: set at all, it selects the software arithmetic, and its value
-// is printed.
-void StartUp() {
-  InstallNumericEnvironment();
-  Os().prepareProcess();
-  std::string no87;
-  const bool set = Os().no87(no87);
-  SelectArithmetic(set ? Arithmetic::Software : Arithmetic::Hardware);
-  if (set) PrintNo87(no87);
+// The report of an error made before the job could start (a start-up allocation).
+JobOutcome StartUpFailure(const RunTimeError& error) {
+  ConsoleWrite(ReportBytes(error).view());
+  JobOutcome outcome;
+  outcome.status = 255;
+  outcome.error = error;
+  return outcome;
 }
 
 }  // namespace
@@ -85,26 +67,60 @@ std::string ErrorReport(ErrorWord word, CodeLocation where) {
   return std::string(ReportBytes(word, where).view());
 }
 
-void RunProgram(void (*mainSequence)()) {
+namespace detail {
+
+void JobEnd::Report(const RunTimeError& error) {
+  const ReportBytes report(error);
+  if (settings_.report != nullptr) {
+    settings_.report(report.view());
+    return;
+  }
   try {
-    StartUp();
-    mainSequence();
-    EndProgram();
-  } catch (const RunTimeError& error) {
-    EndAfterError(error);
+    outcome_.report += report.view();
   } catch (const std::bad_alloc&) {
-    // Any allocation that finds no memory left (a text, a file name, a number's
-    // digits) fails as 7 at the program step under way; the ending after an error
-    // allocates nothing.
-    EndAfterError(RunTimeError(Error::OutOfMemory, CurrentProgramStep()));
+    // No memory left for the text: the outcome still has the error and the status.
   }
 }
 
-void EndProgram() {
-  // Errors raised here reach RunProgram's handler, which closes what is left.
-  CloseAllFiles();
-  Os().exit(0);
+void JobEnd::After(const RunTimeError& error) {
+  Report(error);
+  outcome_.status = 255;
+  outcome_.error = error;
+  // A failure while closing is reported in turn.
+  CloseEveryChannel(
+      channels_, [](const RunTimeError& failure, void* end) { static_cast<JobEnd*>(end)->Report(failure); },
+      this);
+}
+
+}  // namespace detail
+
+void RunProgram(JobOutcome (*job)(const JobSettings& settings)) {
+  JobSettings settings;
+  settings.report = ConsoleWrite;
+  JobOutcome outcome;
+  try {
+    // NO87 is read once: set at all, it selects the software arithmetic, and its
+    // value is printed.
+    Os().prepareProcess();
+    std::string no87;
+    const bool set = Os().no87(no87);
+    settings.arithmetic = set ? Arithmetic::Software : Arithmetic::Hardware;
+    SelectArithmetic(settings.arithmetic);
+    if (set) PrintNo87(no87);
+  } catch (const std::bad_alloc&) {
+    outcome = StartUpFailure(RunTimeError(Error::OutOfMemory, CodeLocation{}));
+  }
+  if (outcome.status == 0) outcome = job(settings);
+  const bool startupClass =
+      outcome.error && (outcome.error->word() >> 8) == MessageClass::Startup;
+  if (outcome.status != 0 && !startupClass && BothConsole()) AwaitKeyOnConsole();
+  Os().exit(outcome.status);
   std::abort();  // not reached: the exit entry never returns
+}
+
+void EndRun(ChannelTable& channels) {
+  // Errors raised here end the job as any other, which closes what is left.
+  CloseAllFiles(channels);
 }
 
 }  // namespace quelb

@@ -28,8 +28,13 @@ struct MemoryOs::Calls {
     file = {handle, FileKind::Disk};
     return kOsDone;
   }
-  static OsStatus OpenInput(std::string_view path, OsFile& file) { return Open(path, false, file); }
-  static OsStatus OpenOutput(std::string_view path, OsFile& file) { return Open(path, true, file); }
+  // Every memory file lives in one folder, whichever folder is given.
+  static OsStatus OpenInput(OsHandle, std::string_view path, OsFile& file) {
+    return Open(path, false, file);
+  }
+  static OsStatus OpenOutput(OsHandle, std::string_view path, OsFile& file) {
+    return Open(path, true, file);
+  }
 
   static Handle* Find(OsHandle handle) {
     auto found = installed->handles_.find(handle);
@@ -84,7 +89,7 @@ struct MemoryOs::Calls {
   }
 
   // Every memory file lives in one folder; its full path is its name.
-  static OsStatus FullPath(std::string_view path, std::string& full) {
+  static OsStatus FullPath(OsHandle, std::string_view path, std::string& full) {
     full = "/";
     full += testing::LastComponent(path);
     return kOsDone;

@@ -17,6 +17,9 @@ namespace {
 
 using namespace quelb;
 
+// The run each input is read in (out of the stack).
+quelb::Run run;
+
 struct LineCount {
   int coordinateLines = 0;
   bool longLine = false;   // a line over 32767 bytes: error 5 (or 14) is due
@@ -38,8 +41,8 @@ LineCount CountLines(std::string_view bytes) {
 }
 
 bool IsStoredSegment(int i) {
-  const float x1 = segmentTable.x1[i], y1 = segmentTable.y1[i];
-  const float x2 = segmentTable.x2[i], y2 = segmentTable.y2[i];
+  const float x1 = run.table.x1[i], y1 = run.table.y1[i];
+  const float x2 = run.table.x2[i], y2 = run.table.y2[i];
   return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
          x1 <= x2;
 }
@@ -52,16 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data), size);
   fuzzing::MemoryOs os;
   os.SetFile("VKT_TEMP.TXT", input);
-  ResetSegmentTable();
+  const RunScope scope(run.context);
+  run.table.Clear();
   ErrorWord error = 0;
   try {
-    ReadSegmentFile();
+    ReadSegmentFile(run);
   } catch (const RunTimeError& raised) {
     error = raised.word();
-    CloseAllFiles();
+    CloseAllFiles(run.channels);
   }
   Require(os.openHandles() == 0, "the input file is closed");
-  Require(NextFreeFileNumber() == 1, "no channel is left open");
+  Require(NextFreeFileNumber(run.channels) == 1, "no channel is left open");
   Require(os.File("VKT_TEMP.TXT") == input, "the input file is not changed");
 
   const LineCount lines = CountLines(input);
@@ -78,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
   }
-  Require(segmentTable.count == lines.coordinateLines, "one entry per coordinate line");
+  Require(run.table.count == lines.coordinateLines, "one entry per coordinate line");
   Require(!lines.shortLine && !lines.longLine, "a short or overlong line is refused");
-  for (int i = 1; i <= segmentTable.count; ++i) {
+  for (int i = 1; i <= run.table.count; ++i) {
     Require(IsStoredSegment(i), "every entry is finite with x1 <= x2");
   }
   return 0;

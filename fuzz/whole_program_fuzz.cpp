@@ -13,7 +13,6 @@
 
 #include "checks.h"
 #include "driver/main_sequence.h"
-#include "geometry/segment_table.h"
 #include "memory_os.h"
 #include "numeric/extended.h"
 #include "errors/run_time_error.h"
@@ -23,6 +22,9 @@
 namespace {
 
 using namespace quelb;
+
+// The run of every input, as the program keeps its one run.
+quelb::Run wholeRun;
 
 // Longer than any plot script the program writes, so a missing truncation shows.
 const std::string kOldOutput(2000, 'x');
@@ -40,7 +42,7 @@ struct OutputFault {
   ErrorWord error = 0;
 };
 
-Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardware,
+Outcome RunOnce(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardware,
             OutputFault fault = {}) {
   if (arithmetic == Arithmetic::Software) {
     setenv("NO87", "", 1);
@@ -59,17 +61,16 @@ Outcome Run(const std::string& input, Arithmetic arithmetic = Arithmetic::Hardwa
                             .after = fault.index,
                             .always = true,
                             .error = fault.error});
-  // As in a fresh process: every table entry zero.
-  ResetSegmentTable();
   Outcome outcome;
   try {
-    RunProgram(MainSequence);
+    // The run's table is cleared at its start, as in a fresh process.
+    RunProgram([](const JobSettings& settings) { return RunJob(wholeRun, settings); });
   } catch (const fuzzing::ProgramExit& exit) {
     outcome.status = exit.status;
   }
   outcome.console = os.console();
   outcome.output = os.File("TEMP.TXT");
-  outcome.where = CurrentProgramStep();
+  outcome.where = wholeRun.context.step;
   fuzzing::Require(os.openHandles() == 0, "every file is closed at the end");
   fuzzing::Require(os.File("VKT_TEMP.TXT") == input, "the input file is not changed");
   return outcome;
@@ -84,7 +85,7 @@ void CheckOutputFault(const std::string& input, std::size_t choice, const Outcom
   static const ErrorWord errors[] = {Error::DiskFull, Error::DeviceIoError,
                                      Error::PathFileAccessError, Error::PermissionDenied};
   const Outcome outcome =
-      Run(input, Arithmetic::Hardware, {static_cast<int>(choice % 8), errors[choice / 8 % 4]});
+      RunOnce(input, Arithmetic::Hardware, {static_cast<int>(choice % 8), errors[choice / 8 % 4]});
   if (outcome.status == 0) {
     Require(outcome == clean, "a fault that never fired changes nothing");
     return;
@@ -105,7 +106,7 @@ void CheckOutputFault(const std::string& input, std::size_t choice, const Outcom
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using fuzzing::Require;
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const Outcome first = Run(input);
+  const Outcome first = RunOnce(input);
   if (first.status == 0) {
     Require(first.console.empty(), "a normal run prints nothing");
     Require(first.output && fuzzing::IsPlotScript(*first.output), "the output has 42 lines");
@@ -118,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(error != 0, "the console shows exactly one report of a reading or splitting error");
     Require(first.output == kOldOutput, "a failed reading or splitting leaves TEMP.TXT alone");
   }
-  Require(Run(input) == first, "the same input gives the same bytes");
+  Require(RunOnce(input) == first, "the same input gives the same bytes");
   if (first.status == 0) CheckOutputFault(input, std::hash<std::string>()(input), first);
   if (HardwareArithmeticAvailable()) {
-    Require(Run(input, Arithmetic::Software) == first, "both arithmetics give the same bytes");
+    Require(RunOnce(input, Arithmetic::Software) == first, "both arithmetics give the same bytes");
   }
   return 0;
 }

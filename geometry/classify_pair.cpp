@@ -17,6 +17,8 @@ bool ShareAnEndpoint(const Segment& a, const Segment& b) {
   return IsEndOf<Real>(b, a.x1, a.y1) || IsEndOf<Real>(b, a.x2, a.y2);
 }
 
+}  // namespace
+
 template <typename Real>
 PairClassification ClassifyPairIn(const Segment& a, const Segment& b) {
   // The intersection test comes first, so two horizontal segments that meet end to end
@@ -31,7 +33,10 @@ PairClassification ClassifyPairIn(const Segment& a, const Segment& b) {
   return {SplitBoth, p};
 }
 
-}  // namespace
+template PairClassification ClassifyPairIn<SoftwareExtended>(const Segment&, const Segment&);
+#if QUELB_HARDWARE_EXTENDED
+template PairClassification ClassifyPairIn<HardwareExtended>(const Segment&, const Segment&);
+#endif
 
 PairClassification ClassifyPair(const Segment& a, const Segment& b) {
   return WithActiveArithmetic([&]<typename Real>() { return ClassifyPairIn<Real>(a, b); });

@@ -16,4 +16,9 @@ struct PairClassification {
 // its run-time error. The arithmetic is picked once for the whole classification.
 PairClassification ClassifyPair(const Segment& a, const Segment& b);
 
+// The same in the arithmetic of Real (the value type of a backend, as
+// WithActiveArithmetic gives it), for a caller that picks it once for many pairs.
+template <typename Real>
+PairClassification ClassifyPairIn(const Segment& a, const Segment& b);
+
 }  // namespace quelb

@@ -1,5 +1,5 @@
-// The program's only store of segments, and what the splitting operations tell each
-// other about a pair of them.
+// The store of a run's segments, and what the splitting operations tell each other
+// about a pair of them.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,9 @@ namespace quelb {
 // Four parallel columns, entries 1 to 3000 (index 0 is never used). Every entry above
 // count holds zeros for the whole run: an entry is written only after count has been
 // raised to include it. Past entry 3000 each column has room for a whole step of
-// sixteen, which the pair filter's scans read and mask off.
+// sixteen, which the pair filter's scans read and mask off. Beside the columns, and
+// apart from them (the pass's scans never read it), the input line each entry came
+// from: a piece of the cut keeps the line of the segment it was cut from.
 struct SegmentTable {
   static constexpr int kCapacity = 3000;
   static constexpr int kColumnLength = kCapacity + 1 + 16;
@@ -20,8 +22,18 @@ struct SegmentTable {
   alignas(64) float x2[kColumnLength] = {};
   alignas(64) float y2[kColumnLength] = {};
   std::int16_t count = 0;
+  std::int32_t line[kCapacity + 1] = {};
 
   Segment Entry(int i) const { return {x1[i], y1[i], x2[i], y2[i]}; }
+  // count := 0, and the entries written back to zeros, so that a table used before
+  // is as a new one (a new table has none written: nothing is touched).
+  void Clear() {
+    for (int i = 1; i <= count; ++i) {
+      Store(i, {});
+      line[i] = 0;
+    }
+    count = 0;
+  }
   void Store(int i, const Segment& s) {
     x1[i] = s.x1;
     y1[i] = s.y1;
@@ -44,11 +56,5 @@ struct CrossingPoint {
   float crossX = 0;
   float crossY = 0;
 };
-
-// The one table of the run: the reader fills it, the pass cuts it, the writer prints it.
-extern SegmentTable segmentTable;
-
-// Back to the state at program start: all zeros, count 0 (for tests).
-void ResetSegmentTable();
 
 }  // namespace quelb

@@ -13,6 +13,7 @@ void SplitSegment(SegmentTable& table, int s, CrossingPoint p) {
   table.y2[m] = table.y2[s];
   table.x1[m] = p.crossX;
   table.y1[m] = p.crossY;
+  table.line[m] = table.line[s];
   table.x2[s] = p.crossX;
   table.y2[s] = p.crossY;
 }

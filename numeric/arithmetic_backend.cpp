@@ -18,15 +18,28 @@ bool No87InEnvironment() {
 bool detail::softwareArithmetic = !HardwareArithmeticAvailable() || No87InEnvironment();
 
 Arithmetic ActiveArithmetic() {
-  return detail::softwareArithmetic ? Arithmetic::Software : Arithmetic::Hardware;
+  return detail::SoftwareArithmeticInForce() ? Arithmetic::Software : Arithmetic::Hardware;
+}
+
+void SelectThreadArithmetic(Arithmetic arithmetic) {
+  const bool software = !HardwareArithmeticAvailable() || arithmetic == Arithmetic::Software;
+  detail::threadSoftwareArithmetic = software ? 1 : 0;
+}
+
+void ClearThreadArithmetic() {
+  detail::threadSoftwareArithmetic = -1;
 }
 
 void SelectArithmetic(Arithmetic arithmetic) {
   detail::softwareArithmetic = !HardwareArithmeticAvailable() || arithmetic == Arithmetic::Software;
 }
 
+Arithmetic ArithmeticFromEnvironment() {
+  return No87InEnvironment() ? Arithmetic::Software : Arithmetic::Hardware;
+}
+
 void SelectArithmeticFromEnvironment() {
-  SelectArithmetic(No87InEnvironment() ? Arithmetic::Software : Arithmetic::Hardware);
+  SelectArithmetic(ArithmeticFromEnvironment());
 }
 
 }  // namespace quelb

@@ -49,13 +49,22 @@ enum class Order { Less, Equal, Greater };
 constexpr bool HardwareArithmeticAvailable() {
   return QUELB_HARDWARE_EXTENDED != 0;
 }
-// The backend in use.
+// The backend in use on this thread: its job's own choice, when a job made one, else
+// the process-wide choice.
 Arithmetic ActiveArithmetic();
-// Chooses the backend; Hardware is ignored where the host lacks the format.
+// Chooses the process-wide backend; Hardware is ignored where the host lacks the format.
 void SelectArithmetic(Arithmetic arithmetic);
 // The start-up choice: software when the environment holds NO87, or on hosts without
 // the format.
 void SelectArithmeticFromEnvironment();
+// What that start-up choice would be now, chosen nowhere.
+Arithmetic ArithmeticFromEnvironment();
+// A job's own backend on this thread, over the process-wide choice (Hardware ignored
+// where the host lacks the format), so that jobs on two threads can compute in two
+// arithmetics at once; and back to the process-wide choice. The job's entry installs
+// it together with the numeric unit's state (numeric/numeric_environment.h).
+void SelectThreadArithmetic(Arithmetic arithmetic);
+void ClearThreadArithmetic();
 
 // The integer implementation: the same results on every host.
 struct SoftwareBackend {
@@ -292,7 +301,18 @@ std::int16_t RoundToInteger(BasicExtended<Backend> x) {
 }
 
 namespace detail {
-extern bool softwareArithmetic;  // set once at start-up; always true without the format
+// The process-wide choice: set before main and at start-up; always true without the
+// format.
+extern bool softwareArithmetic;
+// This thread's job's choice: -1 for none (the process-wide choice holds), else 1
+// for software and 0 for hardware. Constant-initialised, so reading it is a plain
+// thread-local load.
+inline thread_local constinit signed char threadSoftwareArithmetic = -1;
+
+inline bool SoftwareArithmeticInForce() {
+  const signed char thread = threadSoftwareArithmetic;
+  return thread < 0 ? softwareArithmetic : thread != 0;
+}
 
 // One backend's instance as a function of its own: inlined next to the other, the
 // hardware instance's values would be spilled to memory around the software calls.
@@ -307,7 +327,7 @@ template <typename Real, typename Body>
 template <typename Body>
 decltype(auto) WithActiveArithmetic(Body&& body) {
 #if QUELB_HARDWARE_EXTENDED
-  if (!detail::softwareArithmetic) return detail::RunIn<HardwareExtended>(body);
+  if (!detail::SoftwareArithmeticInForce()) return detail::RunIn<HardwareExtended>(body);
 #endif
   return detail::RunIn<SoftwareExtended>(body);
 }

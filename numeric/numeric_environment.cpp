@@ -26,4 +26,14 @@ void InstallNumericEnvironment() {
 }
 #endif
 
+NumericJobScope::NumericJobScope(Arithmetic arithmetic)
+    : previous_(detail::threadSoftwareArithmetic) {
+  InstallNumericEnvironment();
+  SelectThreadArithmetic(arithmetic);
+}
+
+NumericJobScope::~NumericJobScope() {
+  detail::threadSoftwareArithmetic = previous_;
+}
+
 }  // namespace quelb

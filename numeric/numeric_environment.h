@@ -1,6 +1,8 @@
 // The state of the host's numeric unit that the program's arithmetic needs, put in
-// place at start-up on every host.
+// place for every job on its own thread, with the job's arithmetic.
 #pragma once
+
+#include "numeric/extended.h"
 
 namespace quelb {
 
@@ -12,5 +14,19 @@ namespace quelb {
 // unit), and no result may depend on that. On x86 the SSE unit, which computes the
 // double conversions, gets the same rounding and masks, with subnormals kept.
 void InstallNumericEnvironment();
+
+// The numeric unit's state and the job's arithmetic on this thread for the time of one
+// job; the thread's former arithmetic choice is put back when it goes (the unit's
+// state stays: it is the one every job needs).
+class NumericJobScope {
+ public:
+  explicit NumericJobScope(Arithmetic arithmetic);
+  ~NumericJobScope();
+  NumericJobScope(const NumericJobScope&) = delete;
+  NumericJobScope& operator=(const NumericJobScope&) = delete;
+
+ private:
+  signed char previous_;
+};
 
 }  // namespace quelb

@@ -14,16 +14,17 @@
 namespace quelb::host {
 
 // --- Files (os_*_files.cpp).
-OsStatus OpenInput(std::string_view name, OsFile& file);
-OsStatus OpenOutput(std::string_view name, OsFile& file);
+OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file);
+OsStatus OpenOutput(OsHandle folder, std::string_view name, OsFile& file);
 OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got);
 OsStatus Write(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written);
 OsStatus SeekToEnd(OsHandle handle);
 OsStatus Truncate(OsHandle handle, std::uint64_t length);
 bool FileLength(OsHandle handle, std::uint64_t& length);
 OsStatus Close(OsHandle handle);
-OsStatus FullPath(std::string_view name, std::string& full);
-bool SameFile(std::string_view name, OsHandle handle);
+OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full);
+bool SameFile(OsHandle folder, std::string_view name, OsHandle handle);
+OsStatus OpenFolder(std::string_view directory, OsHandle& folder);
 OsStatus EnterDirectory(std::string_view directory, std::string& home);
 void LeaveDirectory(const std::string& home);
 

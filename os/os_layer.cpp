@@ -16,6 +16,7 @@ constexpr OsLayer kHostOs = {
     .close = host::Close,
     .fullPath = host::FullPath,
     .sameFile = host::SameFile,
+    .openFolder = host::OpenFolder,
     .enterDirectory = host::EnterDirectory,
     .leaveDirectory = host::LeaveDirectory,
     .inputIsConsole = host::InputIsConsole,

@@ -43,12 +43,13 @@ inline constexpr OsStatus kOsInterrupted = 0xFFFF;  // class FF: no error has it
 
 struct OsLayer {
   // --- Files. Names are the program's own: relative or absolute, with '\' or '/'
-  // between components.
+  // between components. A relative name is taken in the folder given (kNoHandle: the
+  // current directory).
   // Opens an existing file for reading.
-  OsStatus (*openInput)(std::string_view name, OsFile& file);
+  OsStatus (*openInput)(OsHandle folder, std::string_view name, OsFile& file);
   // Opens a file for writing, creating it when it does not exist; an existing file
   // keeps its bytes until it is cut.
-  OsStatus (*openOutput)(std::string_view name, OsFile& file);
+  OsStatus (*openOutput)(OsHandle folder, std::string_view name, OsFile& file);
   // Up to count bytes; got is 0 at the end of the data.
   OsStatus (*read)(OsHandle handle, void* buffer, std::size_t count, std::size_t& got);
   // Up to count bytes at the position; written may be less than count.
@@ -65,11 +66,15 @@ struct OsLayer {
   // compare equal as strings (the current directory in front, "." and ".."
   // resolved, and case folded where the host ignores it). A host may be unable to
   // give it (a current directory deeper than it can name, say).
-  OsStatus (*fullPath)(std::string_view name, std::string& full);
-  // Whether the name, with "." and ".." resolved as fullPath resolves them, names the
-  // file open on the handle: the same device and inode on POSIX, the same volume and
-  // file index on Windows. False when it names no file. Needs no full path.
-  bool (*sameFile)(std::string_view name, OsHandle handle);
+  OsStatus (*fullPath)(OsHandle folder, std::string_view name, std::string& full);
+  // Whether the name, taken in the folder and with "." and ".." resolved as fullPath
+  // resolves them, names the file open on the handle: the same device and inode on
+  // POSIX, the same volume and file index on Windows. False when it names no file.
+  // Needs no full path.
+  bool (*sameFile)(OsHandle folder, std::string_view name, OsHandle handle);
+  // A handle on the directory of this name (taken in the current directory), in
+  // which files can then be opened by their relative names; closed with close.
+  OsStatus (*openFolder)(std::string_view directory, OsHandle& folder);
   // Makes directory the current one, keeping in home what finds the one it leaves
   // (a handle on POSIX, which finds it even after a rename; its name on Windows).
   OsStatus (*enterDirectory)(std::string_view directory, std::string& home);
@@ -109,5 +114,29 @@ struct OsLayer {
 OsLayer& Os();
 // The host's own calls, for tests that restore or wrap them.
 const OsLayer& RealOs();
+
+// Where one run's files are: the table its calls go through and the folder in which
+// its names are taken. A side in memory plugs in per run as a table of its own, whose
+// folder handle finds that run's folder and whose file handles find its files.
+class OsContext {
+ public:
+  constexpr OsContext() = default;
+  // layer null: the table in force, Os(); folder kNoHandle: the current directory.
+  constexpr OsContext(const OsLayer* layer, OsHandle folder)
+      : layer_(layer), folder_(Shifted(folder, -kNoHandle)) {}
+
+  const OsLayer& Layer() const { return layer_ != nullptr ? *layer_ : Os(); }
+  OsHandle folder() const { return Shifted(folder_, kNoHandle); }
+
+ private:
+  static constexpr OsHandle Shifted(OsHandle handle, OsHandle by) {
+    return static_cast<OsHandle>(static_cast<std::uintptr_t>(handle) +
+                                 static_cast<std::uintptr_t>(by));
+  }
+  const OsLayer* layer_ = nullptr;
+  // The folder's handle less kNoHandle: zero for the current directory, so that a new
+  // context is all zeros (and a run in static storage lies in zeroed memory).
+  OsHandle folder_ = 0;
+};
 
 }  // namespace quelb

@@ -10,42 +10,45 @@
 #include "os/directory_visit.h"
 #include "channels/file_channel.h"
 #include "channels/line_reading.h"
+#include "runs/run_context.h"
 #include "svg/colour_line.h"
 #include "svg/writer_form.h"
 
 namespace quelb::svg {
 namespace {
 
-void CloseChannel(std::int16_t channel) {
+void CloseChannel(ChannelTable& channels, std::int16_t channel) {
   const std::int16_t numbers[] = {channel};
-  CloseFiles(numbers);
+  CloseFiles(channels, numbers);
 }
 
 // The segments of a file in exactly the writer's form, or nothing. Any failure
 // while looking (a missing file, a bad line) also gives nothing: the file is then
 // read by quelb's rules, which report that failure as quelb would.
-std::optional<std::vector<DrawnSegment>> ReadWriterForm(const TextString& name) {
+std::optional<std::vector<DrawnSegment>> ReadWriterForm(ChannelTable& channels,
+                                                        const TextString& name) {
   std::vector<DrawnSegment> segments;
   try {
-    const std::int16_t channel = NextFreeFileNumber();
-    OpenFile(name, channel, -1, ModeInput);
+    const std::int16_t channel = NextFreeFileNumber(channels);
+    OpenFile(channels, name, channel, -1, ModeInput);
     int colour = 0;
     int number = 0;
     bool fits = true;
-    ReadLinesToEnd(channel, [&](const TextString& line) {
+    ReadLinesToEnd(channels, channel, [&](const TextString& line) {
       fits = TakeWriterLine(++number, line, colour, segments);
       return fits && number < kWriterLines;
     });
-    fits = fits && number == kWriterLines && AtEndOfFile(channel) != 0;
-    CloseChannel(channel);
+    fits = fits && number == kWriterLines && AtEndOfFile(channels, channel) != 0;
+    CloseChannel(channels, channel);
     if (fits) return segments;
   } catch (const RunTimeError&) {
-    CloseEveryChannel();
+    CloseEveryChannel(channels);
   }
   return std::nullopt;
 }
 
-void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
+void ReadLines(ChannelTable& channels, std::int16_t channel, PlotDrawing& drawing,
+               int& lineNumber) {
   int colour = 0;
   const auto take = [&](const TextString& line) {
     if (IsCoordinateLine(line)) {
@@ -59,7 +62,7 @@ void ReadLines(std::int16_t channel, PlotDrawing& drawing, int& lineNumber) {
     }
     return true;
   };
-  ReadLinesToEnd(channel, take, nullptr, &lineNumber);
+  ReadLinesToEnd(channels, channel, take, nullptr, &lineNumber);
   lineNumber = 0;
 }
 
@@ -69,22 +72,27 @@ PlotDrawing ReadPlotScript(const std::string& path, ReadRules rules) {
   PlotDrawing drawing;
   drawing.title = path;
   int lineNumber = 0;
+  // The file is read by the channels of a run of its own, in force for the reading.
+  RunContext context;
+  const RunScope scope(context);
+  ChannelTable channels;
   try {
     const std::filesystem::path file(path);
     DirectoryVisit visit(file.parent_path().string());
     const TextString name(file.filename().string());
-    auto segments = rules == ReadRules::WriterFormToo ? ReadWriterForm(name) : std::nullopt;
+    auto segments =
+        rules == ReadRules::WriterFormToo ? ReadWriterForm(channels, name) : std::nullopt;
     if (segments) {
       drawing.segments = std::move(*segments);
       drawing.writerForm = true;
       return drawing;
     }
-    const std::int16_t channel = NextFreeFileNumber();
-    OpenFile(name, channel, -1, ModeInput);
-    ReadLines(channel, drawing, lineNumber);
-    CloseChannel(channel);
+    const std::int16_t channel = NextFreeFileNumber(channels);
+    OpenFile(channels, name, channel, -1, ModeInput);
+    ReadLines(channels, channel, drawing, lineNumber);
+    CloseChannel(channels, channel);
   } catch (const RunTimeError& error) {
-    CloseEveryChannel();
+    CloseEveryChannel(channels);
     throw PlotReadError{error.word(), path, lineNumber};
   }
   return drawing;

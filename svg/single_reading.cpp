@@ -30,11 +30,11 @@ struct SingleReading::Calls {
     return at == kClosed ? nullptr : &at;
   }
 
-  static OsStatus OpenInput(std::string_view name, OsFile& file) {
+  static OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file) {
     SingleReading& self = Self();
-    if (self.opened_ && name != self.name_) return self.below_.openInput(name, file);
+    if (self.opened_ && name != self.name_) return self.below_.openInput(folder, name, file);
     if (!self.opened_) {
-      const OsStatus status = self.ReadOnce(name);
+      const OsStatus status = self.ReadOnce(folder, name);
       if (!self.opened_) return status;  // interrupted before it did anything
     }
     if (self.openStatus_ != kOsDone) return self.openStatus_;
@@ -109,9 +109,9 @@ std::optional<std::string> SingleReading::Bytes() const {
   return bytes_;
 }
 
-OsStatus SingleReading::ReadOnce(std::string_view name) {
+OsStatus SingleReading::ReadOnce(OsHandle folder, std::string_view name) {
   OsFile file;
-  const OsStatus status = below_.openInput(name, file);
+  const OsStatus status = below_.openInput(folder, name, file);
   if (status == kOsInterrupted) return status;
   opened_ = true;
   name_ = std::string(name);

@@ -33,7 +33,7 @@ class SingleReading {
 
  private:
   // The one opening and reading of the input, done at its first opening.
-  OsStatus ReadOnce(std::string_view name);
+  OsStatus ReadOnce(OsHandle folder, std::string_view name);
 
   OsLayer below_;
   bool opened_ = false;      // the first opening has been made

@@ -1,17 +1,23 @@
 #include "text/string_space.h"
 
+#include <algorithm>
+
 namespace quelb {
 
 std::size_t StringSpaceInUse() {
-  return string_space::inUse;
+  const RunContext* run = CurrentRun();
+  return run != nullptr ? run->strings.inUse : 0;
 }
 
 std::size_t StringSpaceCapacity() {
-  return string_space::capacity;
+  const RunContext* run = CurrentRun();
+  return run != nullptr ? run->strings.Capacity() : kStringSpaceCapacity;
 }
 
 void SetStringSpaceCapacity(std::size_t bytes) {
-  string_space::capacity = bytes;
+  RunContext* run = CurrentRun();
+  if (run == nullptr) return;
+  run->strings.belowStandard = kStringSpaceCapacity - std::min(bytes, kStringSpaceCapacity);
 }
 
 }  // namespace quelb

@@ -2,45 +2,43 @@
 //
 // Texts keep their bytes in their own allocation; this is the account of how many
 // bytes are alive against a fixed capacity, so that a program that would outgrow the
-// storage ends with 14 "Out of string space" instead of growing without bound.
+// storage ends with 14 "Out of string space" instead of growing without bound. The
+// account is the run's (runs/run_context.h): texts made while a run is in force on the
+// thread claim from it. A text lives inside one run or outside every run; outside, as
+// in the companions' own reports and in tests, texts are not accounted.
 #pragma once
 
 #include <cstddef>
 
 #include "errors/run_time_error.h"
+#include "runs/run_context.h"
 
 namespace quelb {
-
-// Four of the longest lines the 32767-byte limit allows. The peak of the program is
-// while a line is read: the line it replaces stays alive, and the new one exists
-// twice for the moment of each join that adds a piece to it (three lines). Cutting
-// the fields needs less (the line and one field); the writer's lines are short.
-inline constexpr std::size_t kStringSpaceCapacity = 4 * 32768;
-
-namespace string_space {
-// The account itself, here so that every text's claim and release is inlined.
-inline std::size_t capacity = kStringSpaceCapacity;
-inline std::size_t inUse = 0;
-}  // namespace string_space
 
 // Claims bytes for a new text; raises 14 "Out of string space" when they do not fit,
 // leaving the account as it was.
 inline void ReserveStringSpace(std::size_t bytes) {
-  if (bytes > string_space::capacity || string_space::inUse > string_space::capacity - bytes) {
+  RunContext* run = CurrentRun();
+  if (run == nullptr) return;
+  StringSpaceAccount& account = run->strings;
+  const std::size_t capacity = account.Capacity();
+  if (bytes > capacity || account.inUse > capacity - bytes) {
     RaiseRunTimeError(Error::OutOfStringSpace);
   }
-  string_space::inUse += bytes;
+  account.inUse += bytes;
 }
 // Gives back the bytes of a text that is released.
 inline void ReleaseStringSpace(std::size_t bytes) {
-  string_space::inUse -= bytes;
+  if (RunContext* run = CurrentRun()) run->strings.inUse -= bytes;
 }
 
+// The account of the run in force (0 and the default capacity outside every run).
 std::size_t StringSpaceInUse();
 std::size_t StringSpaceCapacity();
 
-// Replaces the capacity (tests use a small one to reach the limit); texts already
-// alive stay alive even when they exceed it.
+// Replaces the capacity of the run in force, at most kStringSpaceCapacity (tests use
+// a small one to reach the limit); texts already alive stay alive even when they
+// exceed it.
 void SetStringSpaceCapacity(std::size_t bytes);
 
 }  // namespace quelb

@@ -85,7 +85,16 @@ class TextString {
     length_ = other.length_;
     other.length_ = 0;
     if (length_ <= kInlineBytes) {
+      // The area past the length may never have been written (an empty text writes
+      // none of it); GCC, seeing it copied, would warn.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
       std::memcpy(inline_, other.inline_, sizeof inline_);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
       heap_.reset();
     } else {
       heap_ = std::move(other.heap_);

@@ -7,13 +7,11 @@
  * come back in opaque objects that the caller frees with the matching free
  * function; nothing is ever printed and no key is awaited.
  *
- * Thread safety: every function may be called from any number of threads at once.
- * Runs are serialised inside the library (one runs at a time in a process); a later
- * version runs them side by side without a change to this interface.
- *
- * A run in a folder changes the process's current folder for its duration (the
- * serialised runs need it): other threads of the process should not open files by
- * relative names while one is under way.
+ * Thread safety: every function may be called from any number of threads at once,
+ * and the runs go on side by side: each has its own state, its own folder (opened by
+ * name when the run starts; the process's current folder never changes) and its own
+ * arithmetic. Two runs in one folder at once exclude each other as two quelb
+ * processes there do.
  */
 #ifndef QUELB_QUELB_H
 #define QUELB_QUELB_H

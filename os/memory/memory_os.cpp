@@ -2,14 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace quelb::memory {
-namespace {
-
-MemoryOs* installed = nullptr;
-
-}  // namespace
 
 std::string_view LastComponent(std::string_view name) {
   const std::size_t slash = name.find_last_of("/\\");
@@ -17,76 +11,79 @@ std::string_view LastComponent(std::string_view name) {
 }
 
 struct MemoryOs::Calls {
-  static OsStatus Open(std::string_view path, bool output, OsFile& file) {
-    MemoryOs& os = *installed;
+  static MemoryOs* Instance(OsHandle folder) { return reinterpret_cast<MemoryOs*>(folder); }
+  static Handle* Find(OsHandle handle) { return reinterpret_cast<Handle*>(handle); }
+
+  static OsStatus Open(OsHandle folder, std::string_view path, bool output, OsFile& file) {
+    MemoryOs& os = *Instance(folder);
     const std::string name(LastComponent(path));
     if (name.empty() || name == "." || name == "..") return Error::PathFileAccessError;
     if (os.files_.find(name) == os.files_.end()) {
       if (!output) return Error::FileNotFound;
       os.files_.emplace(name, std::string());
     }
-    const OsHandle handle = os.nextHandle_++;
-    os.handles_[handle] = {name, 0, output};
-    file = {handle, FileKind::Disk};
+    auto handle = std::make_unique<Handle>(Handle{&os, name, 0, output});
+    const auto key = reinterpret_cast<OsHandle>(handle.get());
+    os.handles_.emplace(key, std::move(handle));
+    file = {key, FileKind::Disk};
     return kOsDone;
   }
-  static OsStatus OpenInput(std::string_view path, OsFile& file) { return Open(path, false, file); }
-  static OsStatus OpenOutput(std::string_view path, OsFile& file) { return Open(path, true, file); }
-
-  static Handle* Find(OsHandle handle) {
-    auto found = installed->handles_.find(handle);
-    return found == installed->handles_.end() ? nullptr : &found->second;
+  static OsStatus OpenInput(OsHandle folder, std::string_view path, OsFile& file) {
+    return Open(folder, path, false, file);
+  }
+  static OsStatus OpenOutput(OsHandle folder, std::string_view path, OsFile& file) {
+    return Open(folder, path, true, file);
   }
 
+  static std::string& Bytes(const Handle& handle) { return handle.owner->files_[handle.name]; }
+
   static OsStatus Read(OsHandle fd, void* buffer, std::size_t count, std::size_t& got) {
-    Handle* handle = Find(fd);
-    if (handle == nullptr || handle->output) return Error::PathFileAccessError;
-    const std::string& bytes = installed->files_[handle->name];
-    got = handle->offset >= bytes.size() ? 0 : std::min(count, bytes.size() - handle->offset);
-    if (got != 0) std::memcpy(buffer, bytes.data() + handle->offset, got);
-    handle->offset += got;
+    Handle& handle = *Find(fd);
+    if (handle.output) return Error::PathFileAccessError;
+    const std::string& bytes = Bytes(handle);
+    got = handle.offset >= bytes.size() ? 0 : std::min(count, bytes.size() - handle.offset);
+    if (got != 0) std::memcpy(buffer, bytes.data() + handle.offset, got);
+    handle.offset += got;
     return kOsDone;
   }
 
   static OsStatus Write(OsHandle fd, const void* buffer, std::size_t count, std::size_t& written) {
-    Handle* handle = Find(fd);
-    if (handle == nullptr || !handle->output) return Error::PathFileAccessError;
-    std::string& bytes = installed->files_[handle->name];
-    const std::size_t end = handle->offset + count;
+    Handle& handle = *Find(fd);
+    if (!handle.output) return Error::PathFileAccessError;
+    std::string& bytes = Bytes(handle);
+    const std::size_t end = handle.offset + count;
     if (bytes.size() < end) bytes.resize(end);
-    if (count != 0) std::memcpy(bytes.data() + handle->offset, buffer, count);
-    handle->offset = end;
+    if (count != 0) std::memcpy(bytes.data() + handle.offset, buffer, count);
+    handle.offset = end;
     written = count;
     return kOsDone;
   }
 
   static OsStatus SeekToEnd(OsHandle fd) {
-    Handle* handle = Find(fd);
-    if (handle == nullptr) return Error::PathFileAccessError;
-    handle->offset = installed->files_[handle->name].size();
+    Handle& handle = *Find(fd);
+    handle.offset = Bytes(handle).size();
     return kOsDone;
   }
 
   static OsStatus Truncate(OsHandle fd, std::uint64_t length) {
-    Handle* handle = Find(fd);
-    if (handle == nullptr || !handle->output) return Error::PathFileAccessError;
-    installed->files_[handle->name].resize(length);
+    Handle& handle = *Find(fd);
+    if (!handle.output) return Error::PathFileAccessError;
+    Bytes(handle).resize(length);
     return kOsDone;
   }
 
   static bool FileLength(OsHandle fd, std::uint64_t& length) {
-    Handle* handle = Find(fd);
-    if (handle == nullptr) return false;
-    length = installed->files_[handle->name].size();
+    length = Bytes(*Find(fd)).size();
     return true;
   }
 
   static OsStatus Close(OsHandle fd) {
-    return installed->handles_.erase(fd) == 1 ? kOsDone : Error::PathFileAccessError;
+    MemoryOs& os = *Find(fd)->owner;
+    return os.handles_.erase(fd) == 1 ? kOsDone : Error::PathFileAccessError;
   }
 
   // Every memory file lives in one folder; its full path is its name there.
-  static OsStatus FullPath(std::string_view path, std::string& full) {
+  static OsStatus FullPath(OsHandle, std::string_view path, std::string& full) {
     const std::string_view name = LastComponent(path);
     full.assign(1, '/');
     full.append(name.data(), name.size());
@@ -94,21 +91,20 @@ struct MemoryOs::Calls {
   }
 
   // One folder, files by name: a name is an open handle's file when it names it.
-  static bool SameFile(std::string_view path, OsHandle fd) {
-    const Handle* handle = Find(fd);
-    return handle != nullptr && handle->name == LastComponent(path);
+  static bool SameFile(OsHandle, std::string_view path, OsHandle fd) {
+    return Find(fd)->name == LastComponent(path);
   }
 
-  // There is no other folder to enter.
+  // There is no other folder to open or enter.
+  static OsStatus OpenFolder(std::string_view, OsHandle&) { return Error::PathNotFound; }
   static OsStatus EnterDirectory(std::string_view, std::string&) { return Error::PathNotFound; }
   static void LeaveDirectory(const std::string&) {}
 
-  static OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written) {
-    installed->console_.append(static_cast<const char*>(bytes), count);
+  // A run writes no console of its own: its reports come back in its outcome.
+  static OsStatus ConsoleWrite(const void*, std::size_t count, std::size_t& written) {
     written = count;
     return kOsDone;
   }
-
   static bool NoConsole() { return false; }
   static void Nothing() {}
   static bool NoKeys() { return false; }
@@ -117,43 +113,43 @@ struct MemoryOs::Calls {
     return false;
   }
   static bool NoNo87(std::string&) { return false; }
-
-  [[noreturn]] static void Exit(int status) { throw ProgramExit{status}; }
+  // A run never ends the process.
+  static void Exit(int) {}
 };
 
-MemoryOs::MemoryOs() : before_(Os()) {
-  if (installed != nullptr) throw std::logic_error("one MemoryOs at a time");
-  installed = this;
-  Os() = OsLayer{
-      .openInput = Calls::OpenInput,
-      .openOutput = Calls::OpenOutput,
-      .read = Calls::Read,
-      .write = Calls::Write,
-      .seekToEnd = Calls::SeekToEnd,
-      .truncate = Calls::Truncate,
-      .fileLength = Calls::FileLength,
-      .close = Calls::Close,
-      .fullPath = Calls::FullPath,
-      .sameFile = Calls::SameFile,
-      .enterDirectory = Calls::EnterDirectory,
-      .leaveDirectory = Calls::LeaveDirectory,
-      .inputIsConsole = Calls::NoConsole,
-      .outputIsConsole = Calls::NoConsole,
-      .consoleWrite = Calls::ConsoleWrite,
-      .flushKeys = Calls::Nothing,
-      .keysRaw = Calls::NoKeys,
-      .keysRestore = Calls::Nothing,
-      .readKeyEvent = Calls::NoKeyEvent,
-      .prepareProcess = Calls::Nothing,
-      .binaryStandardStreams = Calls::Nothing,
-      .no87 = Calls::NoNo87,
-      .exit = Calls::Exit,
-  };
-}
+namespace {
 
-MemoryOs::~MemoryOs() {
-  Os() = before_;
-  installed = nullptr;
+constexpr OsLayer kMemoryLayer{
+    .openInput = MemoryOs::Calls::OpenInput,
+    .openOutput = MemoryOs::Calls::OpenOutput,
+    .read = MemoryOs::Calls::Read,
+    .write = MemoryOs::Calls::Write,
+    .seekToEnd = MemoryOs::Calls::SeekToEnd,
+    .truncate = MemoryOs::Calls::Truncate,
+    .fileLength = MemoryOs::Calls::FileLength,
+    .close = MemoryOs::Calls::Close,
+    .fullPath = MemoryOs::Calls::FullPath,
+    .sameFile = MemoryOs::Calls::SameFile,
+    .openFolder = MemoryOs::Calls::OpenFolder,
+    .enterDirectory = MemoryOs::Calls::EnterDirectory,
+    .leaveDirectory = MemoryOs::Calls::LeaveDirectory,
+    .inputIsConsole = MemoryOs::Calls::NoConsole,
+    .outputIsConsole = MemoryOs::Calls::NoConsole,
+    .consoleWrite = MemoryOs::Calls::ConsoleWrite,
+    .flushKeys = MemoryOs::Calls::Nothing,
+    .keysRaw = MemoryOs::Calls::NoKeys,
+    .keysRestore = MemoryOs::Calls::Nothing,
+    .readKeyEvent = MemoryOs::Calls::NoKeyEvent,
+    .prepareProcess = MemoryOs::Calls::Nothing,
+    .binaryStandardStreams = MemoryOs::Calls::Nothing,
+    .no87 = MemoryOs::Calls::NoNo87,
+    .exit = MemoryOs::Calls::Exit,
+};
+
+}  // namespace
+
+OsContext MemoryOs::Context() {
+  return OsContext(&kMemoryLayer, reinterpret_cast<OsHandle>(this));
 }
 
 std::optional<std::string> MemoryOs::File(const std::string& name) const {

@@ -1,5 +1,6 @@
-// The POSIX side's visit to another directory: a handle on the directory left, which
-// finds it again even when it was renamed meanwhile.
+// The POSIX side's directories: a run's folder as a descriptor of it, and the visit
+// to another directory, with a handle on the directory left, which finds it again
+// even when it was renamed meanwhile.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +10,21 @@
 #include "os/posix/os_posix.h"
 
 namespace quelb::host {
+
+// Where the host has it, the handle only finds the folder (O_PATH): files are opened
+// in it by name, which needs the right to search the folder, not to list it, as
+// entering it does.
+OsStatus OpenFolder(std::string_view directory, OsHandle& folder) {
+#ifdef O_PATH
+  constexpr int kFindOnly = O_PATH;
+#else
+  constexpr int kFindOnly = O_RDONLY;
+#endif
+  const int handle = ::open(std::string(directory).c_str(), kFindOnly | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return errno == EACCES ? Error::PathFileAccessError : Error::PathNotFound;
+  folder = handle;
+  return kOsDone;
+}
 
 OsStatus EnterDirectory(std::string_view directory, std::string& home) {
   const int handle = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,6 @@
-// The POSIX side's file calls: descriptors opened with open(2), their kind from
-// fstat(2), this run's locks and other programs' through fcntl(2), the full path
-// from getcwd(3) and a file's identity from stat(2).
+// The POSIX side's file calls: descriptors opened with openat(2) in the run's folder,
+// their kind from fstat(2), this run's locks and other programs' through fcntl(2), the
+// full path from the folder's own path or getcwd(3), and a file's identity from stat(2).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,11 @@ namespace {
 
 int Descriptor(OsHandle handle) {
   return static_cast<int>(handle);
+}
+
+// The descriptor in which relative names are taken.
+int FolderDescriptor(OsHandle folder) {
+  return folder == kNoHandle ? AT_FDCWD : Descriptor(folder);
 }
 
 // The host path to open: the name as given, backslashes taken as separators.
@@ -41,17 +46,21 @@ std::string CurrentDirectory(OsStatus& status) {
 }
 
 // For an input file that was not found: is it a directory on the way that is missing?
-// For a name in the current directory, that directory itself may have been removed.
-bool DirectoryMissing(const std::string& hostPath) {
+// For a name in the folder itself, that folder may have been removed.
+bool DirectoryMissing(int folder, const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) {
+    if (folder != AT_FDCWD) {
+      struct stat info;
+      return ::fstat(folder, &info) != 0 || info.st_nlink == 0;
+    }
     OsStatus status;
     CurrentDirectory(status);
     return status == Error::PathNotFound;
   }
   const std::string parent = slash == 0 ? "/" : hostPath.substr(0, slash);
   struct stat info;
-  return ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+  return ::fstatat(folder, parent.c_str(), &info, 0) != 0 || !S_ISDIR(info.st_mode);
 }
 
 // This run's own lock on the whole file, taken at the open and held until the close
@@ -83,15 +92,16 @@ FileKind KindOf(mode_t mode) {
   return FileKind::Disk;
 }
 
-OsStatus Open(std::string_view name, bool input, OsFile& file) {
+OsStatus Open(OsHandle folder, std::string_view name, bool input, OsFile& file) {
   const std::string path = HostPath(name);
   // An existing output file is not cut here: the channel cuts it at its first flush.
   const int flags = O_CLOEXEC | (input ? O_RDONLY : O_WRONLY | O_CREAT);
   const Call call = input ? Call::OpenInput : Call::OpenOutput;
-  const int fd = ::open(path.c_str(), flags, 0666);
+  const int in = FolderDescriptor(folder);
+  const int fd = ::openat(in, path.c_str(), flags, 0666);
   if (fd < 0) {
     const int err = errno;
-    if (input && err == ENOENT && DirectoryMissing(path)) return Error::PathNotFound;
+    if (input && err == ENOENT && DirectoryMissing(in, path)) return Error::PathNotFound;
     return ErrorFor(call, err);
   }
   struct stat info;
@@ -105,14 +115,34 @@ OsStatus Open(std::string_view name, bool input, OsFile& file) {
   return kOsDone;
 }
 
-}  // namespace
-
-OsStatus OpenInput(std::string_view name, OsFile& file) {
-  return Open(name, true, file);
+// The path of a folder handle, as the system keeps it.
+std::string FolderPath(int folder, OsStatus& status) {
+  std::vector<char> buffer(4096);
+#ifdef F_GETPATH
+  if (::fcntl(folder, F_GETPATH, buffer.data()) == 0) {
+    status = kOsDone;
+    return std::string(buffer.data());
+  }
+#else
+  const std::string link = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length > 0 && static_cast<std::size_t>(length) < buffer.size()) {
+    status = kOsDone;
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+  }
+#endif
+  status = Error::PathNotFound;
+  return {};
 }
 
-OsStatus OpenOutput(std::string_view name, OsFile& file) {
-  return Open(name, false, file);
+}  // namespace
+
+OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, true, file);
+}
+
+OsStatus OpenOutput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, false, file);
 }
 
 OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -156,19 +186,23 @@ OsStatus Close(OsHandle handle) {
   return kOsDone;
 }
 
-// The name is resolved as FullPath resolves it, "." and ".." by the text alone.
-bool SameFile(std::string_view name, OsHandle handle) {
+// The name, taken in the folder, is resolved as FullPath resolves it: "." and ".."
+// by the text alone.
+bool SameFile(OsHandle folder, std::string_view name, OsHandle handle) {
   const std::string path = std::filesystem::path(HostPath(name)).lexically_normal().string();
   struct stat named, open;
-  return ::stat(path.c_str(), &named) == 0 && ::fstat(Descriptor(handle), &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  return ::fstatat(FolderDescriptor(folder), path.c_str(), &named, 0) == 0 &&
+         ::fstat(Descriptor(handle), &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
 }
 
-OsStatus FullPath(std::string_view name, std::string& full) {
+OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full) {
   std::filesystem::path path(HostPath(name));
   if (!path.is_absolute()) {
     OsStatus status;
-    const std::string directory = CurrentDirectory(status);
+    const std::string directory = folder == kNoHandle
+                                      ? CurrentDirectory(status)
+                                      : FolderPath(Descriptor(folder), status);
     if (status != kOsDone) return status;
     path = std::filesystem::path(directory) / path;
   }

@@ -29,4 +29,8 @@ OsStatus ErrorFor(Call call, unsigned long code);
 std::wstring Wide(std::string_view bytes);
 std::string Narrow(std::wstring_view wide);
 
+// A name as the host opens it: a relative one behind the path of the folder handle
+// (os_win32_directory.cpp), any other as it is.
+std::wstring InFolder(OsHandle folder, std::string_view name);
+
 }  // namespace quelb::host

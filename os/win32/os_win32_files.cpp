@@ -52,9 +52,9 @@ bool TakeLock(HANDLE handle, bool input) {
 // second run in the same folder gets a sharing violation, 70, instead of mixing
 // two outputs. A disk file another run holds locked is refused with 70 too. An
 // existing output file is opened as it is: the channel cuts it at its first flush.
-OsStatus Open(std::string_view name, bool input, OsFile& file) {
+OsStatus Open(OsHandle folder, std::string_view name, bool input, OsFile& file) {
   const Call call = input ? Call::OpenInput : Call::OpenOutput;
-  const std::wstring path = Wide(name);
+  const std::wstring path = InFolder(folder, name);
   const HANDLE handle =
       CreateFileW(path.c_str(), input ? GENERIC_READ : GENERIC_WRITE,
                   input ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr,
@@ -116,12 +116,12 @@ std::string Narrow(std::wstring_view wide) {
   return bytes;
 }
 
-OsStatus OpenInput(std::string_view name, OsFile& file) {
-  return Open(name, true, file);
+OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, true, file);
 }
 
-OsStatus OpenOutput(std::string_view name, OsFile& file) {
-  return Open(name, false, file);
+OsStatus OpenOutput(OsHandle folder, std::string_view name, OsFile& file) {
+  return Open(folder, name, false, file);
 }
 
 OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -185,8 +185,8 @@ OsStatus Close(OsHandle handle) {
 
 // The name is opened for no access at all, which no share mode refuses; Windows
 // resolves "." and ".." in it by the text, as GetFullPathNameW does.
-bool SameFile(std::string_view name, OsHandle handle) {
-  const std::wstring path = Wide(name);
+bool SameFile(OsHandle folder, std::string_view name, OsHandle handle) {
+  const std::wstring path = InFolder(folder, name);
   const HANDLE named =
       CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -203,8 +203,8 @@ bool SameFile(std::string_view name, OsHandle handle) {
 
 // GetFullPathNameW puts the current directory in front and resolves "." and "..";
 // in capitals, two names of one file are equal, as Windows ignores case.
-OsStatus FullPath(std::string_view name, std::string& full) {
-  const std::wstring path = Wide(name);
+OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full) {
+  const std::wstring path = InFolder(folder, name);
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =

@@ -180,10 +180,34 @@ const std::vector<CheckFixture>& CheckFixtures() {
       {"OverlapWithAPieceOfTheCut", std::string("hd\r\n 0 0 4 4\r\n 1 3 3 1\r\n 3 3 6 6\r\n", 34),
        "VKT_TEMP.TXT:4: error: Overflow: two segments overlap on one sloping line, or a crossing "
        "point lies beyond the range of the drawing's numbers (about 3.4E+38); here the segment "
-       "from (3, 3) to (6, 6) on line 4 and the piece of the cut from (2, 2) to (4, 4)\n"
+       "from (3, 3) to (6, 6) on line 4 and a piece of line 2, from (2, 2) to (4, 4)\n"
        "3 coordinate lines read\n"
        "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
        "1F6A:0250\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // The pass fails at lines 1 and 4 after line 3 has cut line 1 at (6, 6); line 2,
+      // which shared the endpoint (8, 8) with line 1 when the pass met it, overlaps
+      // the shortened line 1 now, and classifying the pairs afresh would name it.
+      {"FailingPairAsThePassMetIt",
+       std::string(" 0 0 8 8\r\n 4 4 8 8\r\n 6 0 6 10\r\n 1 1 2 2\r\n", 41),
+       "VKT_TEMP.TXT:1: error: Overflow: two segments overlap on one sloping line, or a crossing "
+       "point lies beyond the range of the drawing's numbers (about 3.4E+38); here the segment "
+       "from (0, 0) to (6, 6) on line 1 and the segment from (1, 1) to (2, 2) on line 4\n"
+       "4 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Overflow in module QUELB    at address "
+       "1F6A:0250\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // A piece of line 1, cut off by the vertical line 2, overlaps line 3.
+      {"OverlapWithAPieceOfAnotherLine",
+       std::string(" 0 0 3 1\r\n 1E-20 -1 1E-20 1\r\n 1.5 .5 6 2\r\n", 42),
+       "VKT_TEMP.TXT:3: error: Division by zero: two segments overlap on one sloping line; here "
+       "the segment from (1.5, .5) to (6, 2) on line 3 and a piece of line 1, from (1E-20, "
+       "3.333333E-21) to (3, 1)\n"
+       "3 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Division by zero in module QUELB    at "
+       "address 1F6A:0250\"; it does not write TEMP.TXT\n"
        "1 error, 0 warnings\n",
        255},
       // Overlapping on the line y = .1x + .3: the two slopes round to the same value,

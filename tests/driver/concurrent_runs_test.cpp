@@ -224,7 +224,7 @@ TEST(ConcurrentRunsTest, ALockedFileIsNeitherRewrittenNorRead) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     OsFile held;
-    ASSERT_EQ(row.holderReads ? Os().openInput(file, held) : Os().openOutput(file, held), kOsDone);
+    ASSERT_EQ(row.holderReads ? Os().openInput(kNoHandle, file, held) : Os().openOutput(kNoHandle, file, held), kOsDone);
     const auto result = RunProcess(QuelbBinary(), row.folder);
     Os().close(held.handle);
     EXPECT_EQ(result.exitStatus, 255);

@@ -16,9 +16,11 @@
 namespace quelb {
 namespace {
 
+using testing::Channels;
 using testing::QuelbBinary;
 using testing::ReadFileBytes;
 using testing::RunProcess;
+using testing::Table;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -34,9 +36,9 @@ struct Failure {
 // Runs the reading phase on the file; the failure it ends in, if any.
 std::optional<Failure> Read(const std::string& bytes) {
   WriteFileBytes("VKT_TEMP.TXT", bytes);
-  ResetSegmentTable();
+  Table() = SegmentTable{};
   try {
-    ReadSegmentFile();
+    ReadSegmentFile(*testing::TestRun::current);
   } catch (const RunTimeError& error) {
     return Failure{error.word(), error.where()};
   }
@@ -44,7 +46,7 @@ std::optional<Failure> Read(const std::string& bytes) {
 }
 
 void ExpectEntry(int i, const Segment& expected) {
-  const Segment got = segmentTable.Entry(i);
+  const Segment got = Table().Entry(i);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(got.x1), std::bit_cast<std::uint32_t>(expected.x1));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(got.y1), std::bit_cast<std::uint32_t>(expected.y1));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(got.x2), std::bit_cast<std::uint32_t>(expected.x2));
@@ -117,7 +119,7 @@ TEST_F(ReadingPhaseTest, CoordinateLines) {
     const auto failure = Read(input);
     if (row.error == 0) {
       ASSERT_FALSE(failure) << failure->error;
-      EXPECT_EQ(segmentTable.count, 1);
+      EXPECT_EQ(Table().count, 1);
       ExpectEntry(1, row.stored);
     } else {
       ASSERT_TRUE(failure);
@@ -125,7 +127,7 @@ TEST_F(ReadingPhaseTest, CoordinateLines) {
       EXPECT_EQ(failure->where, row.where);
       ExpectProgramFails(input, {row.error, row.where});
     }
-    CloseAllFiles();
+    CloseAllFiles(Channels());
   }
 }
 
@@ -141,8 +143,8 @@ TEST_F(ReadingPhaseTest, LinesWithoutALeadingBlankAreSkipped) {
   };
   for (const auto& row : rows) {
     EXPECT_FALSE(Read(row.bytes));
-    EXPECT_EQ(segmentTable.count, row.count) << ::testing::PrintToString(row.bytes);
-    EXPECT_EQ(NextFreeFileNumber(), 1);  // closed at its end
+    EXPECT_EQ(Table().count, row.count) << ::testing::PrintToString(row.bytes);
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1);  // closed at its end
   }
   ExpectEntry(2, {0, 4, 4, 0});
 }
@@ -151,7 +153,7 @@ TEST_F(ReadingPhaseTest, TheTableHolds3000Entries) {
   std::string lines;
   for (int i = 1; i <= 3000; ++i) lines.append(" ").append(std::to_string(i)).append(" 1 0 2\r\n");
   EXPECT_FALSE(Read(lines));
-  EXPECT_EQ(segmentTable.count, 3000);
+  EXPECT_EQ(Table().count, 3000);
   ExpectEntry(3000, {0, 2, 3000, 1});
 
   const struct {
@@ -171,8 +173,68 @@ TEST_F(ReadingPhaseTest, TheTableHolds3000Entries) {
     EXPECT_EQ(failure->where, row.failure.where);
     ExpectEntry(3000, {0, 2, 3000, 1});
     ExpectProgramFails(input, row.failure);
-    CloseAllFiles();
+    CloseAllFiles(Channels());
   }
+}
+
+// An error tells what the reading was doing: the phase, the input line as an editor
+// numbers it (a line feed, a carriage return and line feed, or a carriage return
+// alone ends a line), the field of a coordinate line; each entry keeps its line.
+TEST_F(ReadingPhaseTest, ErrorsSayWhatTheReadingWasDoing) {
+  const struct {
+    std::string bytes;
+    ErrorWord error;
+    Phase phase;
+    int line;
+    int field;
+  } rows[] = {
+      {"hd\r\n 1 2\r\n", Error::IllegalFunctionCall, Phase::TakeLine, 2, 2},
+      // One line of quelb's on editor lines 1 and 2, ended by a carriage return alone.
+      {"a\nb\r 1 2 3\r\n", Error::IllegalFunctionCall, Phase::TakeLine, 3, 3},
+      {" 1 2 3 4\n 5 6 7 8\r\n 1 2", Error::IllegalFunctionCall, Phase::TakeLine, 3, 2},
+      {"x\r\r\n 1 1E400 3 4", Error::Overflow, Phase::TakeLine, 3, 2},
+      {std::string("lc1\r\n\0\r\n 1.5% 2 3 4", 19), Error::TypeMismatch, Phase::TakeLine, 3, 1},
+      {"\r\r 1 2 3 -3.5E38\r\n", Error::Overflow, Phase::TakeLine, 3, 4},
+      {"hd\r\n " + std::string(32767, '1'), Error::IllegalFunctionCall, Phase::ReadInput, 2, 0},
+      {"", Error::FileNotFound, Phase::OpenInput, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.bytes.substr(0, 30)));
+    if (row.bytes.empty()) {
+      std::filesystem::remove("VKT_TEMP.TXT");
+    } else {
+      WriteFileBytes("VKT_TEMP.TXT", row.bytes);
+    }
+    try {
+      ReadSegmentFile(*testing::TestRun::current);
+      ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.word(), row.error);
+      EXPECT_EQ(error.phase(), row.phase);
+      EXPECT_EQ(error.line(), row.line);
+      EXPECT_EQ(error.field(), row.field);
+    }
+    CloseAllFiles(Channels());
+  }
+  // The 3001st coordinate line fails where it is stored, with no field.
+  std::string lines = "hd\r\n";
+  for (int i = 1; i <= 3001; ++i) lines += " 1 1 0 2\r\n";
+  WriteFileBytes("VKT_TEMP.TXT", lines);
+  Table() = SegmentTable{};
+  try {
+    ReadSegmentFile(*testing::TestRun::current);
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.word(), Error::SubscriptOutOfRange);
+    EXPECT_EQ(error.phase(), Phase::TakeLine);
+    EXPECT_EQ(error.line(), 3002);
+    EXPECT_EQ(error.field(), 0);
+  }
+  CloseAllFiles(Channels());
+  EXPECT_FALSE(Read("hd\r\n 1 2 3 4\r\nlc1\r\r 0 4 4 0"));
+  EXPECT_EQ(Table().count, 2);
+  EXPECT_EQ(Table().line[1], 2);
+  EXPECT_EQ(Table().line[2], 5);
 }
 
 TEST_F(ReadingPhaseTest, MissingInputEndsTheProgramAtTheOpen) {

@@ -16,21 +16,17 @@ using testing::ReadFileBytes;
 
 class WritePlotScriptTest : public testing::ChannelTest {
  protected:
-  void TearDown() override {
-    ResetSegmentTable();
-    ChannelTest::TearDown();
-  }
   // Twenty entries of four seven-digit numbers: 39 bytes a record after the 4 of "hd",
   // so the 512-byte buffer first fills while the colour line of record 14 is printed.
   static void FillWithLongEntries() {
-    for (int k = 1; k <= 20; ++k) segmentTable.Store(k, {-1234567, 7654321, -0.1234567f, 1e20f});
-    segmentTable.count = 20;
+    for (int k = 1; k <= 20; ++k) testing::Table().Store(k, {-1234567, 7654321, -0.1234567f, 1e20f});
+    testing::Table().count = 20;
   }
 };
 
 TEST_F(WritePlotScriptTest, LongEntriesFillTheWholeScript) {
   FillWithLongEntries();
-  WritePlotScript();
+  WritePlotScript(testing::Channels(), testing::Table());
   std::string expected = "hd\r\n";
   for (const char* colour : {"1", "2", "3", "4", "5", "0", "1", "2", "3", "4",
                              "5", "0", "1", "2", "3", "4", "5", "0", "1", "2"}) {
@@ -48,20 +44,20 @@ TEST_F(WritePlotScriptTest, FullDiskReportsTheStepUnderWay) {
     CodeLocation step;
   } rows[] = {{true, Step::WritePrintColour}, {false, Step::WriteClose}};
   for (const auto& row : rows) {
-    ResetSegmentTable();
+    testing::Table() = SegmentTable{};
     if (row.longEntries) FillWithLongEntries();
     testing::FaultyOs diskFull({.calls = testing::FaultWrite,
                                 .after = 0,
                                 .always = true,
                                 .error = Error::DiskFull});
     try {
-      WritePlotScript();
+      WritePlotScript(testing::Channels(), testing::Table());
       ADD_FAILURE() << "no error";
     } catch (const RunTimeError& error) {
       EXPECT_EQ(error.word(), Error::DiskFull);
       EXPECT_EQ(error.where(), row.step) << row.longEntries;
     }
-    CloseAllFiles();
+    CloseAllFiles(testing::Channels());
   }
 }
 

@@ -39,7 +39,7 @@ PassOutcome Run(const std::vector<Segment>& segments, Pass pass) {
 
 void ExpectSameAsPlainPass(const std::vector<Segment>& segments, const char* family, int seed) {
   const PassOutcome plain = Run(segments, [](SegmentTable& t) { PlainSplitPass(t); });
-  const PassOutcome fast = Run(segments, [](SegmentTable& t) { SplitAll(t); });
+  const PassOutcome fast = Run(segments, [](SegmentTable& t) { testing::Split(t); });
   SCOPED_TRACE(::testing::Message() << family << " seed " << seed << ", " << segments.size()
                                     << " segments, plain count " << plain.table.count);
   EXPECT_EQ(fast.error, plain.error);

@@ -5,10 +5,12 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "geometry/segment_table.h"
+#include "geometry/split_all.h"
 #include "support/error_of.h"
 
 namespace quelb {
@@ -36,6 +38,12 @@ inline SegmentTable TableOf(const std::vector<Segment>& segments) {
     table.Store(table.count, s);
   }
   return table;
+}
+
+// The splitting pass with a filter of its own (too large for a test's stack).
+inline void Split(SegmentTable& table) {
+  const auto filter = std::make_unique<PairFilter>();
+  SplitAll(table, *filter);
 }
 
 // The table holds exactly these segments, bit for bit, and zeros above them.

@@ -10,6 +10,7 @@ namespace quelb {
 namespace {
 
 using testing::ChannelTest;
+using testing::Channels;
 using testing::ErrorOf;
 using testing::Open;
 using testing::ReadFileBytes;
@@ -65,7 +66,7 @@ TEST_F(ChannelTest, FailedWritesKeepExactlyTheAcceptedBytes) {
           break;
         }
         EXPECT_EQ(error, row.raised);
-        EXPECT_EQ(NextFreeFileNumber(), 1);  // the channel was closed first
+        EXPECT_EQ(NextFreeFileNumber(Channels()), 1);  // the channel was closed first
         EXPECT_EQ(os.openHandles(), 0);
         EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), os.journal().written);
         if (n > 20) FAIL() << "the fault keeps firing";
@@ -105,8 +106,8 @@ TEST_F(ChannelTest, RefusedReads) {
       Lines lines;
       EXPECT_EQ(ErrorOf([&] { lines = testing::ReadAllLines("VKT_TEMP.TXT"); }), error)
           << error << " at read " << n;
-      CloseAllFiles();
-      EXPECT_EQ(NextFreeFileNumber(), 1);
+      CloseAllFiles(Channels());
+      EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
       EXPECT_EQ(os.openHandles(), 0);
     }
   }
@@ -131,7 +132,7 @@ TEST_F(ChannelTest, RefusedOpens) {
     EXPECT_EQ(ErrorOf([&] { Open(row.mode == ModeInput ? "VKT_TEMP.TXT" : "TEMP.TXT", row.mode); }),
               row.error)
         << "error " << row.error << " mode " << row.mode;
-    EXPECT_EQ(NextFreeFileNumber(), 1);
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
     EXPECT_EQ(os.openHandles(), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(Path("TEMP.TXT")));
@@ -164,7 +165,7 @@ TEST_F(ChannelTest, AFullPathTheHostCannotGiveFallsBackToTheFilesThemselves) {
     os.Arm(From(0, testing::FaultFullPath, FaultKind::Error, Error::DeviceUnavailable));
     EXPECT_EQ(ErrorOf([&] { testing::Close(Open(row.name, row.mode)); }), row.error) << row.name;
     EXPECT_TRUE(os.journal().fired) << row.name;
-    EXPECT_EQ(NextFreeFileNumber(), open + 1) << row.name;
+    EXPECT_EQ(NextFreeFileNumber(Channels()), open + 1) << row.name;
   }
 }
 
@@ -182,7 +183,7 @@ TEST_F(ChannelTest, ARefusedCutAfterAFailedWriteIsReported) {
     plan.maxChunk = 171;
     FaultyOs os(plan);
     EXPECT_EQ(ErrorOf([] { testing::WriteLines("TEMP.TXT", kLines); }), cutError);
-    EXPECT_EQ(NextFreeFileNumber(), 1);
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
     EXPECT_EQ(os.openHandles(), 0);
     EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), Expected().substr(0, 171) + old.substr(171));
   }
@@ -213,7 +214,7 @@ TEST_F(ChannelTest, FailuresWhileClosingReleaseTheChannel) {
     testing::PrintLines(number, {"new"});
     os.Arm(From(0, row.call, FaultKind::Error, row.error));
     EXPECT_EQ(ErrorOf([&] { testing::Close(number); }), row.error) << row.call << " " << row.error;
-    EXPECT_EQ(NextFreeFileNumber(), 1) << row.call;
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1) << row.call;
     EXPECT_EQ(os.openHandles(), 0) << row.call;
     EXPECT_EQ(os.journal().reclosed, 0) << row.call;
     EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), row.left) << row.call << " " << row.error;
@@ -240,11 +241,11 @@ TEST_F(ChannelTest, CloseAllFilesAgainClosesTheRestAfterAFailure) {
   testing::PrintLines(second, {"b"});
   // Only the first flush fails; every later one too.
   os.Arm(From(0, testing::FaultWrite, FaultKind::Error, Error::DiskFull));
-  EXPECT_EQ(ErrorOf(CloseAllFiles), Error::DiskFull);
+  EXPECT_EQ(ErrorOf([] { CloseAllFiles(Channels()); }), Error::DiskFull);
   os.Arm({});
-  EXPECT_EQ(NextFreeFileNumber(), first);  // released
-  EXPECT_EQ(ErrorOf(CloseAllFiles), 0);
-  EXPECT_EQ(NextFreeFileNumber(), 1);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), first);  // released
+  EXPECT_EQ(ErrorOf([] { CloseAllFiles(Channels()); }), 0);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
   EXPECT_EQ(os.openHandles(), 0);
   EXPECT_EQ(ReadFileBytes(Path("A.TXT")), "");
   EXPECT_EQ(ReadFileBytes(Path("B.TXT")), "b\r\n");
@@ -255,15 +256,15 @@ TEST_F(ChannelTest, CloseAllFilesAgainClosesTheRestAfterAFailure) {
 // host said.
 TEST_F(ChannelTest, RefusedTransfersOnADeviceAreDeviceFaults) {
   FaultyOs os;
-  const std::int16_t number = NextFreeFileNumber();
+  const std::int16_t number = NextFreeFileNumber(Channels());
   // The null device of the host, opened through the seam like any name.
-  if (ErrorOf([&] { OpenFile(TextString(testing::NullDeviceName()), number, -1, ModeOutput); }) !=
+  if (ErrorOf([&] { OpenFile(Channels(), TextString(testing::NullDeviceName()), number, -1, ModeOutput); }) !=
       0) {
     GTEST_SKIP() << "no null device";
   }
   os.Arm(From(0, testing::FaultWrite, FaultKind::Error, Error::DiskFull));
   EXPECT_EQ(ErrorOf([&] { testing::PrintLines(number, {"x"}); }), Error::DeviceIoError);
-  EXPECT_EQ(NextFreeFileNumber(), 1);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::ChannelTest;
+using testing::Channels;
 using testing::ErrorOf;
 using testing::Open;
 using testing::ReadAllLines;
@@ -94,10 +95,10 @@ TEST_F(ChannelTest, SpecialBytesActWhereverTheyStandInARun) {
 TEST_F(ChannelTest, EndOfDataAndReadingPastIt) {
   WriteFileBytes(Path("IN.TXT"), "");
   const std::int16_t number = Open("IN.TXT", ModeInput);
-  EXPECT_EQ(AtEndOfFile(number), -1);
+  EXPECT_EQ(AtEndOfFile(Channels(), number), -1);
   TextString line(std::string_view("kept"));
-  SelectInputChannel(number);
-  EXPECT_EQ(ErrorOf([&] { ReadLine(line); }), Error::InputPastEndOfFile);
+  SelectInputChannel(Channels(), number);
+  EXPECT_EQ(ErrorOf([&] { ReadLine(Channels(), line); }), Error::InputPastEndOfFile);
   EXPECT_EQ(line.view(), "kept");
 }
 
@@ -117,32 +118,32 @@ TEST_F(ChannelTest, LineLengthLimit) {
     if (row.error == 0) {
       EXPECT_EQ(lines, Lines{std::string(row.length, 'z')});
     }
-    CloseAllFiles();
+    CloseAllFiles(Channels());
   }
 }
 
 TEST_F(ChannelTest, NumbersAreTheLowestFree) {
   WriteFileBytes(Path("A"), "");
-  EXPECT_EQ(NextFreeFileNumber(), 1);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
   EXPECT_EQ(Open("A", ModeInput), 1);
   EXPECT_EQ(Open("A", ModeInput), 2);
   testing::Close(1);
-  EXPECT_EQ(NextFreeFileNumber(), 1);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
   testing::Close(7);  // not open: nothing happens
-  EXPECT_EQ(AtEndOfFile(2), -1);
-  OpenFile(TextString(std::string_view("A")), 255, -1, ModeInput);
-  EXPECT_EQ(ErrorOf([] { OpenFile(TextString(std::string_view("A")), 2, -1, ModeInput); }),
+  EXPECT_EQ(AtEndOfFile(Channels(), 2), -1);
+  OpenFile(Channels(), TextString(std::string_view("A")), 255, -1, ModeInput);
+  EXPECT_EQ(ErrorOf([] { OpenFile(Channels(), TextString(std::string_view("A")), 2, -1, ModeInput); }),
             Error::FileAlreadyOpen);
-  CloseFiles({});  // an empty list closes all
-  EXPECT_EQ(NextFreeFileNumber(), 1);
-  EXPECT_EQ(ErrorOf([] { AtEndOfFile(2); }), Error::BadFileNameOrNumber);
+  CloseFiles(Channels(), {});  // an empty list closes all
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
+  EXPECT_EQ(ErrorOf([] { AtEndOfFile(Channels(), 2); }), Error::BadFileNameOrNumber);
 }
 
 TEST_F(ChannelTest, EveryNumberInUseLeavesOnlyARefusedOne) {
   WriteFileBytes(Path("A"), "");
   for (int i = 1; i <= 255; ++i) Open("A", ModeInput);
   // Only the low 8 bits are compared: 256 looks free, and OpenFile refuses it.
-  EXPECT_EQ(NextFreeFileNumber(), 256);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 256);
   EXPECT_EQ(ErrorOf([] { Open("A", ModeInput); }), Error::BadFileNameOrNumber);
 }
 
@@ -186,12 +187,12 @@ TEST_F(ChannelTest, OpeningRefusals) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(ErrorOf([&] {
-                OpenFile(TextString(std::string_view(row.name)), row.number, row.recordLength,
+                OpenFile(Channels(), TextString(std::string_view(row.name)), row.number, row.recordLength,
                          row.mode);
               }),
               row.error)
         << row.name << " on " << row.number;
-    EXPECT_EQ(NextFreeFileNumber(), 1) << row.name;
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1) << row.name;
   }
   // Nothing was created on the way.
   EXPECT_FALSE(std::filesystem::exists(Path("MISSING.TXT")));
@@ -242,7 +243,7 @@ TEST_F(ChannelTest, SameFileOpenedTwice) {
       Open("F.TXT", row.first);
       EXPECT_EQ(ErrorOf([&] { Open(row.secondName, row.second); }), row.error)
           << row.secondName << (beside ? " beside another channel" : "");
-      CloseAllFiles();
+      CloseAllFiles(Channels());
     }
   }
   // Two readers read independently.
@@ -250,10 +251,10 @@ TEST_F(ChannelTest, SameFileOpenedTwice) {
   const std::int16_t a = Open("F.TXT", ModeInput);
   const std::int16_t b = Open("F.TXT", ModeInput);
   TextString line;
-  SelectInputChannel(a);
-  ReadLine(line);
-  EXPECT_EQ(AtEndOfFile(a), -1);
-  EXPECT_EQ(AtEndOfFile(b), 0);
+  SelectInputChannel(Channels(), a);
+  ReadLine(Channels(), line);
+  EXPECT_EQ(AtEndOfFile(Channels(), a), -1);
+  EXPECT_EQ(AtEndOfFile(Channels(), b), 0);
 }
 
 TEST_F(ChannelTest, PrintedBytesAndTheCutOfAnExistingFile) {
@@ -289,8 +290,8 @@ TEST_F(ChannelTest, PrintedBytesAndTheCutOfAnExistingFile) {
 TEST_F(ChannelTest, ExistingOutputIsCutOnlyAtItsFirstFlush) {
   WriteFileBytes(Path("OUT.TXT"), "old");
   const std::int16_t number = Open("OUT.TXT", ModeOutput);
-  SelectOutputChannel(number);
-  PrintLine(TextString(std::string_view("new")));
+  SelectOutputChannel(Channels(), number);
+  PrintLine(Channels(), TextString(std::string_view("new")));
   EXPECT_EQ(ReadFileBytes(Path("OUT.TXT")), "old");  // still in the buffer
   testing::Close(number);
   EXPECT_EQ(ReadFileBytes(Path("OUT.TXT")), "new\r\n");
@@ -305,14 +306,14 @@ TEST_F(ChannelTest, ModeAndNumberChecksOfTheStatements) {
     std::function<void()> call;
     ErrorWord error;
   } rows[] = {
-      {"end of output", [&] { AtEndOfFile(out); }, Error::BadFileMode},
-      {"end of closed", [&] { AtEndOfFile(9); }, Error::BadFileNameOrNumber},
-      {"end of 0", [&] { AtEndOfFile(0); }, Error::BadFileNameOrNumber},
-      {"select output to read", [&] { SelectInputChannel(out); }, Error::InputPastEndOfFile},
-      {"select 0 to read", [&] { SelectInputChannel(0); }, Error::BadFileNameOrNumber},
-      {"select 256 to read", [&] { SelectInputChannel(256); }, Error::BadFileNameOrNumber},
-      {"select input to print", [&] { SelectOutputChannel(in); }, Error::BadFileMode},
-      {"select closed to print", [&] { SelectOutputChannel(9); }, Error::BadFileNameOrNumber},
+      {"end of output", [&] { AtEndOfFile(Channels(), out); }, Error::BadFileMode},
+      {"end of closed", [&] { AtEndOfFile(Channels(), 9); }, Error::BadFileNameOrNumber},
+      {"end of 0", [&] { AtEndOfFile(Channels(), 0); }, Error::BadFileNameOrNumber},
+      {"select output to read", [&] { SelectInputChannel(Channels(), out); }, Error::InputPastEndOfFile},
+      {"select 0 to read", [&] { SelectInputChannel(Channels(), 0); }, Error::BadFileNameOrNumber},
+      {"select 256 to read", [&] { SelectInputChannel(Channels(), 256); }, Error::BadFileNameOrNumber},
+      {"select input to print", [&] { SelectOutputChannel(Channels(), in); }, Error::BadFileMode},
+      {"select closed to print", [&] { SelectOutputChannel(Channels(), 9); }, Error::BadFileNameOrNumber},
   };
   for (const auto& row : rows) EXPECT_EQ(ErrorOf(row.call), row.error) << row.what;
 }
@@ -321,10 +322,10 @@ TEST_F(ChannelTest, SelectionHoldsForOneStatement) {
   WriteFileBytes(Path("IN.TXT"), "a\rb\r");
   const std::int16_t in = Open("IN.TXT", ModeInput);
   TextString line;
-  SelectInputChannel(in);
-  ReadLine(line);
+  SelectInputChannel(Channels(), in);
+  ReadLine(Channels(), line);
   // No channel is selected any more: the console, which is not read.
-  EXPECT_EQ(ErrorOf([&] { ReadLine(line); }), Error::BadFileNameOrNumber);
+  EXPECT_EQ(ErrorOf([&] { ReadLine(Channels(), line); }), Error::BadFileNameOrNumber);
   EXPECT_EQ(line.view(), "a");
 }
 
@@ -340,12 +341,12 @@ TEST_F(ChannelTest, LockHeldByAnotherOpenerRefusesAccess) {
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
   EXPECT_EQ(ErrorOf([] { Open("L.TXT", ModeInput); }), 0);  // read locks share
-  CloseAllFiles();
+  CloseAllFiles(Channels());
   EXPECT_EQ(ErrorOf([] { Open("L.TXT", ModeOutput); }), Error::PermissionDenied);
   lock.l_type = F_WRLCK;
   ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
   EXPECT_EQ(ErrorOf([] { Open("L.TXT", ModeInput); }), Error::PermissionDenied);
-  EXPECT_EQ(NextFreeFileNumber(), 1);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
   ::close(holder);
   EXPECT_EQ(ReadFileBytes(Path("L.TXT")), "x");
 }
@@ -390,7 +391,7 @@ TEST_F(ChannelTest, SocketsAndLoopsOfLinksAreRefusedByWhatTheyAre) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(ErrorOf([&] { Open(row.name, row.mode); }), row.error) << row.name << " " << row.mode;
-    EXPECT_EQ(NextFreeFileNumber(), 1);
+    EXPECT_EQ(NextFreeFileNumber(Channels()), 1);
   }
   ::close(socket);
 }
@@ -406,9 +407,9 @@ TEST_F(ChannelTest, RemovedCurrentDirectoryIsAPathNotFound) {
 TEST_F(ChannelTest, OutputLinkedToAFullDeviceIsADeviceError) {
   std::filesystem::create_symlink("/dev/full", Path("TEMP.TXT"));
   const std::int16_t number = Open("TEMP.TXT", ModeOutput);
-  SelectOutputChannel(number);
-  EXPECT_EQ(ErrorOf([] { PrintLine(TextString(std::string_view("hd"))); }), Error::DeviceIoError);
-  EXPECT_EQ(NextFreeFileNumber(), 1);  // closed before the error
+  SelectOutputChannel(Channels(), number);
+  EXPECT_EQ(ErrorOf([] { PrintLine(Channels(), TextString(std::string_view("hd"))); }), Error::DeviceIoError);
+  EXPECT_EQ(NextFreeFileNumber(Channels()), 1);  // closed before the error
   EXPECT_TRUE(std::filesystem::is_symlink(Path("TEMP.TXT")));
 }
 

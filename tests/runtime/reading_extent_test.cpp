@@ -24,6 +24,7 @@ TEST(NumberTextLengthTest, BytesTheConversionReads) {
 }
 
 using InputPositionTest = testing::ChannelTest;
+using testing::Channels;
 
 TEST_F(InputPositionTest, AfterEachLineAndAtAnEndMark) {
   // 600 bytes of line, so the position crosses a refill of the 512-byte buffer.
@@ -34,13 +35,13 @@ TEST_F(InputPositionTest, AfterEachLineAndAtAnEndMark) {
   TextString line;
   const std::uint64_t expected[] = {4, 606, 608};
   for (const std::uint64_t position : expected) {
-    ASSERT_EQ(AtEndOfFile(channel), 0);
-    SelectInputChannel(channel);
-    ReadLine(line);
-    EXPECT_EQ(InputPosition(channel), position);
+    ASSERT_EQ(AtEndOfFile(Channels(), channel), 0);
+    SelectInputChannel(Channels(), channel);
+    ReadLine(Channels(), line);
+    EXPECT_EQ(InputPosition(Channels(), channel), position);
   }
-  EXPECT_EQ(AtEndOfFile(channel), -1);
-  EXPECT_EQ(InputPosition(channel), 608u);  // the mark's own position
+  EXPECT_EQ(AtEndOfFile(Channels(), channel), -1);
+  EXPECT_EQ(InputPosition(Channels(), channel), 608u);  // the mark's own position
   testing::Close(channel);
 }
 

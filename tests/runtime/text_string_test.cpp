@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "support/test_run.h"
 #include "text/string_space.h"
 
 namespace quelb {
@@ -33,15 +34,15 @@ std::string Outcome(const std::function<std::string()>& operation) {
   }
 }
 
-// Counts the string storage from what was in use when the test began (texts that live
-// for the whole process stay out of the figures), and restores its capacity.
+// Counts the string storage of a run of the test's own, in force for the test, from
+// what was in use when the test began.
 class StringSpaceTest : public ::testing::Test {
  protected:
-  ~StringSpaceTest() override { SetStringSpaceCapacity(kStringSpaceCapacity); }
   std::size_t InUse() const { return StringSpaceInUse() - baseline_; }
   void LimitTo(std::size_t bytes) { SetStringSpaceCapacity(baseline_ + bytes); }
 
  private:
+  const testing::TestRun run_;
   const std::size_t baseline_ = StringSpaceInUse();
 };
 

@@ -1,6 +1,6 @@
-// Shared by the channel tests: a fresh current directory, the operating-system
-// table restored and every channel closed after each test, and small helpers that
-// run the services the way the program does.
+// Shared by the channel tests: a fresh current directory and a run of the test's own,
+// the operating-system table restored and every channel closed after each test, and
+// small helpers that run the services on the run's channels the way the program does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "os/os_layer.h"
 #include "support/error_of.h"
 #include "support/process.h"
+#include "support/test_run.h"
 
 namespace quelb::testing {
 
@@ -25,12 +26,13 @@ class ChannelTest : public ::testing::Test {
   }
   void TearDown() override {
     Os() = RealOs();
-    CloseEveryChannel();
+    CloseEveryChannel(Channels());
     std::filesystem::current_path(saved_);
   }
   std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
 
   TempDir dir_;
+  TestRun run_;
 
  private:
   std::filesystem::path saved_;
@@ -46,14 +48,14 @@ inline std::string NullDeviceName() {
 }
 
 inline std::int16_t Open(const std::string& name, std::uint16_t mode) {
-  const std::int16_t number = NextFreeFileNumber();
-  OpenFile(TextString(name), number, -1, mode);
+  const std::int16_t number = NextFreeFileNumber(Channels());
+  OpenFile(Channels(), TextString(name), number, -1, mode);
   return number;
 }
 
 inline void Close(std::int16_t number) {
   const std::int16_t numbers[] = {number};
-  CloseFiles(numbers);
+  CloseFiles(Channels(), numbers);
 }
 
 // Every line of the file, read as the reading phase reads it: the end test before
@@ -61,7 +63,7 @@ inline void Close(std::int16_t number) {
 inline std::vector<std::string> ReadAllLines(const std::string& name) {
   const std::int16_t number = Open(name, ModeInput);
   std::vector<std::string> lines;
-  ReadLinesToEnd(number, [&](const TextString& line) {
+  ReadLinesToEnd(Channels(), number, [&](const TextString& line) {
     lines.emplace_back(line.view());
     return true;
   });
@@ -71,8 +73,8 @@ inline std::vector<std::string> ReadAllLines(const std::string& name) {
 
 inline void PrintLines(std::int16_t number, const std::vector<std::string>& lines) {
   for (const auto& text : lines) {
-    SelectOutputChannel(number);
-    PrintLine(TextString(text));
+    SelectOutputChannel(Channels(), number);
+    PrintLine(Channels(), TextString(text));
   }
 }
 

@@ -51,13 +51,13 @@ struct FaultyOs::Calls {
     return os.plan_.error;
   }
 
-  static OsStatus Open(bool input, std::string_view name, OsFile& file) {
+  static OsStatus Open(bool input, OsHandle folder, std::string_view name, OsFile& file) {
     FaultyOs& os = Os();
     const bool target = os.plan_.file.empty() || NamesFile(name, os.plan_.file);
     if (os.Fails(FaultOpen, target)) return Failure();
     const bool existed = input || Exists(name);
     const OsStatus status =
-        input ? os.below_.openInput(name, file) : os.below_.openOutput(name, file);
+        input ? os.below_.openInput(folder, name, file) : os.below_.openOutput(folder, name, file);
     if (status != kOsDone) return status;
     os.open_.insert(file.handle);
     os.closed_.erase(file.handle);
@@ -67,9 +67,11 @@ struct FaultyOs::Calls {
     }
     return status;
   }
-  static OsStatus OpenInput(std::string_view name, OsFile& file) { return Open(true, name, file); }
-  static OsStatus OpenOutput(std::string_view name, OsFile& file) {
-    return Open(false, name, file);
+  static OsStatus OpenInput(OsHandle folder, std::string_view name, OsFile& file) {
+    return Open(true, folder, name, file);
+  }
+  static OsStatus OpenOutput(OsHandle folder, std::string_view name, OsFile& file) {
+    return Open(false, folder, name, file);
   }
 
   static OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
@@ -140,16 +142,16 @@ struct FaultyOs::Calls {
     return status;
   }
 
-  static OsStatus FullPath(std::string_view name, std::string& full) {
+  static OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full) {
     FaultyOs& os = Os();
     const bool target = os.plan_.file.empty() || NamesFile(name, os.plan_.file);
     if (os.Fails(FaultFullPath, target)) return Failure();
-    return os.below_.fullPath(name, full);
+    return os.below_.fullPath(folder, name, full);
   }
 
   // Comparing two files is never a fault: it changes nothing.
-  static bool SameFile(std::string_view name, OsHandle handle) {
-    return Os().below_.sameFile(name, handle);
+  static bool SameFile(OsHandle folder, std::string_view name, OsHandle handle) {
+    return Os().below_.sameFile(folder, name, handle);
   }
 };
 

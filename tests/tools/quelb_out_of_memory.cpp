@@ -113,5 +113,8 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept {
 int main() {
   Install(std::getenv("QUELB_ALLOCATION_FAULT"));
   mainStarted = true;
-  quelb::RunProgram(quelb::MainSequence);
+  quelb::RunProgram([](const quelb::JobSettings& settings) {
+    static constinit quelb::Run run;
+    return quelb::RunJob(run, settings);
+  });
 }

@@ -83,5 +83,8 @@ int main() {
   faults.emplace(PlanOf(std::getenv("QUELB_FAULT")));
   hostExit = quelb::Os().exit;
   quelb::Os().exit = Exit;
-  quelb::RunProgram(quelb::MainSequence);
+  quelb::RunProgram([](const quelb::JobSettings& settings) {
+    static constinit quelb::Run run;
+    return quelb::RunJob(run, settings);
+  });
 }

@@ -23,6 +23,12 @@ void Body() {
   std::snprintf(digits, sizeof digits, "%016" PRIX64, significand);
   quelb::ConsoleWrite(digits);
 }
+// The body as the job of a run context and channels of the tool's own.
+quelb::JobOutcome Job(const quelb::JobSettings& settings) {
+  static quelb::RunContext context;
+  static quelb::ChannelTable channels;
+  return quelb::RunInRunTime(context, channels, settings, Body);
+}
 }  // namespace
 
 int main() {
@@ -30,5 +36,5 @@ int main() {
   const std::uint16_t windowsStartState = 0x027F;
   asm volatile("fldcw %0" : : "m"(windowsStartState));
 #endif
-  quelb::RunProgram(Body);
+  quelb::RunProgram(Job);
 }

@@ -21,10 +21,16 @@ void Body() {
   quelb::SetProgramStep(where);
   quelb::RaiseRunTimeError(static_cast<quelb::ErrorWord>(std::strtoul(arguments[1], nullptr, 0)));
 }
+// The body as the job of a run context and channels of the tool's own.
+quelb::JobOutcome Job(const quelb::JobSettings& settings) {
+  static quelb::RunContext context;
+  static quelb::ChannelTable channels;
+  return quelb::RunInRunTime(context, channels, settings, Body);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   argumentCount = argc;
   arguments = argv;
-  quelb::RunProgram(Body);
+  quelb::RunProgram(Job);
 }
