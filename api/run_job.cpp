@@ -25,9 +25,12 @@ namespace {
 
 Arithmetic Chosen(JobArithmetic arithmetic) {
   switch (arithmetic) {
-    case JobArithmetic::Hardware: return Arithmetic::Hardware;
-    case JobArithmetic::Software: return Arithmetic::Software;
-    case JobArithmetic::Environment: break;
+    case JobArithmetic::Hardware:
+      return Arithmetic::Hardware;
+    case JobArithmetic::Software:
+      return Arithmetic::Software;
+    case JobArithmetic::Environment:
+      break;
   }
   return ArithmeticFromEnvironment();
 }

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "channels/file_channel.h"
-#include "os/os_layer.h"
 #include "errors/run_time_error.h"
+#include "os/os_layer.h"
 
 namespace quelb::channel {
 

@@ -89,7 +89,8 @@ OsFile OpenHandle(const OsContext& where, std::string_view name, std::uint8_t mo
   const OsLayer& os = where.Layer();
   OsFile file;
   const OsStatus status = Repeating([&] {
-    return input ? os.openInput(where.folder(), name, file) : os.openOutput(where.folder(), name, file);
+    return input ? os.openInput(where.folder(), name, file)
+                 : os.openOutput(where.folder(), name, file);
   });
   if (status != kOsDone) RaiseOsError(status);
   return file;

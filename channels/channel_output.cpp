@@ -28,7 +28,8 @@ WriteOutcome WriteBytes(Channel& channel, const unsigned char* bytes, std::size_
   while (outcome.stored < count) {
     std::size_t written = 0;
     outcome.status = Repeating([&] {
-      return channel.os->write(channel.handle, bytes + outcome.stored, count - outcome.stored, written);
+      return channel.os->write(channel.handle, bytes + outcome.stored, count - outcome.stored,
+                               written);
     });
     if (outcome.status != kOsDone) return outcome;
     // A write that stores nothing and reports nothing would repeat for ever; a disk
@@ -69,7 +70,8 @@ void ReplaceContents(Channel& channel, const unsigned char* bytes, std::uint16_t
   const WriteOutcome outcome = WriteBytes(channel, bytes, count);
   if (outcome.status == kOsDone) return;
   if (held > outcome.stored) {
-    const OsStatus cut = Repeating([&] { return channel.os->truncate(channel.handle, outcome.stored); });
+    const OsStatus cut =
+        Repeating([&] { return channel.os->truncate(channel.handle, outcome.stored); });
     if (cut != kOsDone) FailWrite(channel, cut);
   }
   FailWrite(channel, outcome.status);

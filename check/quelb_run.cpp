@@ -69,8 +69,9 @@ Phase PhaseOf(const RunTimeError& error) {
 std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const SegmentTable& table) {
   const PairContext& pair = error.pair();
   if (pair.first == 0) return std::nullopt;
-  return QuelbRun::Pair{pair.first,          pair.second,          table.Entry(pair.first),
-                        table.Entry(pair.second), pair.firstLine, pair.secondLine};
+  return QuelbRun::Pair{
+      pair.first,     pair.second,    table.Entry(pair.first), table.Entry(pair.second),
+      pair.firstLine, pair.secondLine};
 }
 
 }  // namespace

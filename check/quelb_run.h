@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/segment_table.h"
 #include "errors/run_time_error.h"
+#include "geometry/segment_table.h"
 #include "os/os_layer.h"
 
 namespace quelb::check {

@@ -200,9 +200,8 @@ OsStatus FullPath(OsHandle folder, std::string_view name, std::string& full) {
   std::filesystem::path path(HostPath(name));
   if (!path.is_absolute()) {
     OsStatus status;
-    const std::string directory = folder == kNoHandle
-                                      ? CurrentDirectory(status)
-                                      : FolderPath(Descriptor(folder), status);
+    const std::string directory =
+        folder == kNoHandle ? CurrentDirectory(status) : FolderPath(Descriptor(folder), status);
     if (status != kOsDone) return status;
     path = std::filesystem::path(directory) / path;
   }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "driver/program_steps.h"
-#include "os/os_layer.h"
 #include "errors/termination.h"
+#include "os/os_layer.h"
 #include "support/process.h"
 
 namespace quelb {
@@ -156,8 +156,7 @@ TEST(ConcurrentRunsTest, TwoRunsInOneFolder) {
 // that a file mixed of both outputs would show: it must be exactly one of them.
 TEST(ConcurrentRunsTest, TwoDrawingsWritingOneFile) {
   const std::vector<std::string> drawings = {
-      ReadFileBytes(fs::path(QUELB_SOURCE_DIR) / "examples" / "VKT_TEMP.TXT"),
-      LongNumberDrawing()};
+      ReadFileBytes(fs::path(QUELB_SOURCE_DIR) / "examples" / "VKT_TEMP.TXT"), LongNumberDrawing()};
   const std::vector<std::string> expected = {OutputAlone(drawings[0]), OutputAlone(drawings[1])};
   ASSERT_NE(expected[0].size(), expected[1].size());
   TempDir dir;
@@ -224,7 +223,9 @@ TEST(ConcurrentRunsTest, ALockedFileIsNeitherRewrittenNorRead) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     OsFile held;
-    ASSERT_EQ(row.holderReads ? Os().openInput(kNoHandle, file, held) : Os().openOutput(kNoHandle, file, held), kOsDone);
+    ASSERT_EQ(row.holderReads ? Os().openInput(kNoHandle, file, held)
+                              : Os().openOutput(kNoHandle, file, held),
+              kOsDone);
     const auto result = RunProcess(QuelbBinary(), row.folder);
     Os().close(held.handle);
     EXPECT_EQ(result.exitStatus, 255);
@@ -272,7 +273,8 @@ namespace quelb {
 namespace {
 
 TEST(ConcurrentRunsTest, NotOnWindows) {
-  GTEST_SKIP() << "starts its runs at one instant with fork and a pipe; Windows sharing has its own tests";
+  GTEST_SKIP()
+      << "starts its runs at one instant with fork and a pipe; Windows sharing has its own tests";
 }
 #endif
 

@@ -91,9 +91,8 @@ struct FaultyOs::Calls {
         written = 0;
         return kOsDone;
       }
-      const bool shortNow = kind == FaultKind::Short ||
-                            (kind == FaultKind::ShortThenError && !os.errorFired_ &&
-                             !os.shortDone_);
+      const bool shortNow = kind == FaultKind::Short || (kind == FaultKind::ShortThenError &&
+                                                         !os.errorFired_ && !os.shortDone_);
       if (!shortNow) return Failure();
       os.shortDone_ = true;
       count /= 2;
