@@ -37,6 +37,11 @@ bool KeysRaw();
 void KeysRestore();
 bool ReadKeyEvent(bool& keyDown);
 
+// --- The companions' finished output (os_*_output_file.cpp).
+int WriteOutputFile(const std::string& path, std::string_view bytes);
+int WriteStandardOutput(std::string_view bytes);
+std::ptrdiff_t WriteSome(OsHandle handle, const void* bytes, std::size_t count, int& error);
+
 // --- Process (os_posix.cpp, os_win32.cpp).
 void PrepareProcess();
 void BinaryStandardStreams();

@@ -98,6 +98,24 @@ struct OsLayer {
   void (*keysRestore)();
   bool (*readKeyEvent)(bool& keyDown);
 
+  // --- The companions' finished output: written whole where the user named it, as
+  // the kind of file the name leads to. Failures are the errno values of the POSIX
+  // side (the Windows side maps its errors to them), so that a message reads the same
+  // on every host.
+  // Writes bytes to the file named path: a regular file (or a name of nothing yet) is
+  // replaced whole through a partial file beside it and a rename (os/partial_file.h),
+  // at the end of any chain of symbolic links, the links kept; a name of one of this
+  // process's descriptors is written on that descriptor; anything else that exists (a
+  // device, a named pipe) is written as it is, never created, cut or replaced. 0, or
+  // the failure, after which no partial file is left and a replaced file is as it was.
+  int (*writeOutputFile)(const std::string& path, std::string_view bytes);
+  // Writes bytes to standard output whole; 0, or the failure.
+  int (*writeStandardOutput)(std::string_view bytes);
+  // One write of those two: up to count bytes on the host's own handle, giving the
+  // bytes stored, or -1 with the failure in error. Every write of theirs goes through
+  // it, so that a test can make writes short or failing.
+  std::ptrdiff_t (*writeSome)(OsHandle handle, const void* bytes, std::size_t count, int& error);
+
   // --- Process.
   // Host set-up before the program's first step (signals, error dialogs).
   void (*prepareProcess)();

@@ -1,5 +1,6 @@
 // Writing the finished picture to the place the user named, as the kind of file
-// that place is.
+// that place is, through the operating-system seam (its writeOutputFile and
+// writeStandardOutput), with the failure as an exception that names the place.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ namespace quelb::svg {
 
 // Writes bytes to the file named path:
 // - A regular file, or a name that names nothing yet, is replaced whole: the bytes
-//   go to a temporary file beside it (partial_file.h), which is then renamed to it,
+//   go to a temporary file beside it (os/partial_file.h), which is then renamed to it,
 //   so that path holds either its old content or the whole picture. It gets the
 //   usual permissions (0666 less the umask). A symbolic link is followed to the
 //   file it finally leads to, which is replaced there; the link stays.

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os/os_layer.h"
 #include "support/process.h"
 #include "svg/output_file.h"
-#include "svg/output_file_posix.h"
 
 namespace quelb::svg {
 namespace {
@@ -25,24 +25,27 @@ using quelb::testing::WriteFileBytes;
 
 int writeCalls = 0;
 
+using WriteSome = std::ptrdiff_t (*)(OsHandle, const void*, std::size_t, int&);
+
 // Stores nothing and reports nothing, as a broken file system may.
-ssize_t WriteNothing(int, const void*, std::size_t) {
+std::ptrdiff_t WriteNothing(OsHandle, const void*, std::size_t, int&) {
   ++writeCalls;
   return 0;
 }
 // Takes three bytes at a time (and drops them), then fails with an input/output error.
-ssize_t ShortThenFail(int, const void*, std::size_t count) {
+std::ptrdiff_t ShortThenFail(OsHandle, const void*, std::size_t count, int& error) {
   if (++writeCalls > 2) {
-    errno = EIO;
+    error = EIO;
     return -1;
   }
-  return static_cast<ssize_t>(count < 3 ? count : 3);
+  return static_cast<std::ptrdiff_t>(count < 3 ? count : 3);
 }
 
+// The writers' writes go through the seam's writeSome, which each test may replace.
 class OutputWriterTest : public ::testing::Test {
  protected:
   void SetUp() override { writeCalls = 0; }
-  void TearDown() override { writeCall = ::write; }
+  void TearDown() override { Os().writeSome = RealOs().writeSome; }
 };
 
 // The error number that f's std::system_error carries, or 0 when it throws none.
@@ -58,7 +61,7 @@ int ErrnoOf(F f) {
 
 TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
   const struct {
-    ssize_t (*write)(int, const void*, std::size_t);
+    WriteSome write;
     int error;
     int calls;
   } rows[] = {{WriteNothing, ENOSPC, 1}, {ShortThenFail, EIO, 3}};
@@ -67,14 +70,14 @@ TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
     TempDir dir;
     WriteFileBytes(dir / "view.svg", "old picture");
     writeCalls = 0;
-    writeCall = row.write;
+    Os().writeSome = row.write;
     EXPECT_EQ(ErrnoOf([&] { WriteOutputFile((dir / "view.svg").string(), "<svg>new</svg>"); }),
               row.error);
     EXPECT_EQ(writeCalls, row.calls);
     writeCalls = 0;
     EXPECT_EQ(ErrnoOf([] { WriteStandardOutput("<svg>new</svg>"); }), row.error);
     EXPECT_EQ(writeCalls, row.calls);
-    writeCall = ::write;
+    Os().writeSome = RealOs().writeSome;
     EXPECT_EQ(ReadFileBytes(dir / "view.svg"), "old picture");
     // The temporary file is gone with the failure.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -82,8 +85,9 @@ TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
 }
 
 // Writes the bytes and then asks for this process to be ended by SIGTERM.
-ssize_t WriteThenTerminate(int fd, const void* bytes, std::size_t count) {
-  const ssize_t written = ::write(fd, bytes, count);
+std::ptrdiff_t WriteThenTerminate(OsHandle handle, const void* bytes, std::size_t count,
+                                  int& error) {
+  const std::ptrdiff_t written = RealOs().writeSome(handle, bytes, count, error);
   ::raise(SIGTERM);
   return written;
 }
@@ -96,7 +100,7 @@ TEST_F(OutputWriterTest, AKillWhileWritingRemovesThePartialFile) {
   WriteFileBytes(dir / "view.svg", "old picture");
   EXPECT_EXIT(
       {
-        writeCall = WriteThenTerminate;
+        Os().writeSome = WriteThenTerminate;
         WriteOutputFile((dir / "view.svg").string(), "<svg>new</svg>");
         std::_Exit(0);
       },

@@ -1,6 +1,6 @@
-// The Windows side of the output file: Win32 handles, so that no byte is translated
-// on the way, and failures reported with the errno values (and so the messages) of
-// the POSIX side.
+// The Windows side of the companions' finished output: Win32 handles, so that no byte
+// is translated on the way, and failures reported with the errno values (and so the
+// messages) of the POSIX side.
 #include <windows.h>
 
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
-#include "svg/output_file.h"
-#include "svg/partial_file.h"
+#include "os/os_host.h"
+#include "os/partial_file.h"
 
-namespace quelb::svg {
+namespace quelb::host {
 namespace {
 
 int ErrnoOf(DWORD error) {
@@ -44,27 +44,25 @@ int ErrnoOf(DWORD error) {
   throw std::system_error(error, std::generic_category(), what);
 }
 
-// False when a write fails (GetLastError says why); a short count is retried. A
-// write that stores nothing and reports nothing fails as a full disk.
-bool WriteAll(HANDLE handle, std::string_view bytes) {
+// 0, or the failure as an errno value; a short count is retried. A write that stores
+// nothing and reports nothing fails as a full disk.
+int WriteAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
-    const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return false;
-    if (written == 0) {
-      SetLastError(ERROR_DISK_FULL);
-      return false;
-    }
-    bytes.remove_prefix(written);
+    int error = 0;
+    const std::ptrdiff_t written =
+        Os().writeSome(reinterpret_cast<OsHandle>(handle), bytes.data(), bytes.size(), error);
+    if (written < 0) return error;
+    if (written == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return 0;
 }
 
 // Writes an opened device or pipe and closes it.
 void WriteAndClose(HANDLE handle, std::string_view bytes, const std::string& shown) {
-  DWORD error = WriteAll(handle, bytes) ? 0 : GetLastError();
-  if (!CloseHandle(handle) && error == 0) error = GetLastError();
-  if (error != 0) Throw(ErrnoOf(error), shown);
+  int error = WriteAll(handle, bytes);
+  if (!CloseHandle(handle) && error == 0) error = ErrnoOf(GetLastError());
+  if (error != 0) Throw(error, shown);
 }
 
 // The file that a symbolic link (or another reparse point) opened as handle finally
@@ -102,20 +100,18 @@ void Replace(const std::filesystem::path& target, std::string_view bytes,
   const HANDLE handle = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) Throw(ErrnoOf(GetLastError()), shown);
-  DWORD error = WriteAll(handle, bytes) ? 0 : GetLastError();
-  if (!CloseHandle(handle) && error == 0) error = GetLastError();
+  int error = WriteAll(handle, bytes);
+  if (!CloseHandle(handle) && error == 0) error = ErrnoOf(GetLastError());
   if (error == 0 && !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = GetLastError();
+    error = ErrnoOf(GetLastError());
   }
   if (error != 0) {
     DeleteFileW(partial.c_str());
-    Throw(ErrnoOf(error), shown);
+    Throw(error, shown);
   }
 }
 
-}  // namespace
-
-void WriteOutputFile(const std::string& path, std::string_view bytes) {
+void Write(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
   // Windows would refuse the move with "access denied"; say what it is.
   std::error_code ignored;
@@ -142,10 +138,29 @@ void WriteOutputFile(const std::string& path, std::string_view bytes) {
   Replace(final, bytes, path);
 }
 
-void WriteStandardOutput(std::string_view bytes) {
-  if (!WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes)) {
-    Throw(ErrnoOf(GetLastError()), "standard output");
+}  // namespace
+
+int WriteOutputFile(const std::string& path, std::string_view bytes) {
+  try {
+    Write(path, bytes);
+  } catch (const std::system_error& error) {
+    return error.code().value();
   }
+  return 0;
 }
 
-}  // namespace quelb::svg
+int WriteStandardOutput(std::string_view bytes) {
+  return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
+std::ptrdiff_t WriteSome(OsHandle handle, const void* bytes, std::size_t count, int& error) {
+  const DWORD chunk = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+  DWORD written = 0;
+  if (!WriteFile(reinterpret_cast<HANDLE>(handle), bytes, chunk, &written, nullptr)) {
+    error = ErrnoOf(GetLastError());
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(written);
+}
+
+}  // namespace quelb::host

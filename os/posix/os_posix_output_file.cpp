@@ -1,5 +1,6 @@
-#include "svg/output_file.h"
-
+// The POSIX side of the companions' finished output: links followed to the file they
+// lead to, a regular file replaced through a partial file and a rename, devices and
+// pipes written as they are, the partial file removed on a kill that can be caught.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,13 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "svg/output_file_posix.h"
-#include "svg/partial_file.h"
+#include "os/os_host.h"
+#include "os/partial_file.h"
 
-namespace quelb::svg {
-
-ssize_t (*writeCall)(int fd, const void* bytes, std::size_t count) = ::write;
-
+namespace quelb::host {
 namespace {
 
 [[noreturn]] void Throw(int error, const std::string& what) {
@@ -30,9 +28,13 @@ namespace {
 // full disk, as in quelb's own writer.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = writeCall(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
+    int error = 0;
+    const std::ptrdiff_t written = Os().writeSome(fd, bytes.data(), bytes.size(), error);
+    if (written < 0 && error == EINTR) continue;
+    if (written < 0) {
+      errno = error;
+      return false;
+    }
     if (written == 0) {
       errno = ENOSPC;
       return false;
@@ -215,9 +217,7 @@ void Replace(const std::string& target, std::string_view bytes, const std::strin
   if (!partial.RenameTo(target)) Throw(errno, shown);
 }
 
-}  // namespace
-
-void WriteOutputFile(const std::string& path, std::string_view bytes) {
+void Write(const std::string& path, std::string_view bytes) {
   const ChainEnd end = FollowLinks(path, path);
   if (end.descriptor >= 0) return WriteDescriptor(end.descriptor, bytes, path);
   struct stat info;
@@ -242,8 +242,31 @@ void WriteOutputFile(const std::string& path, std::string_view bytes) {
   WriteInPlace(path, bytes);
 }
 
-void WriteStandardOutput(std::string_view bytes) {
-  if (!WriteAll(STDOUT_FILENO, bytes)) Throw(errno, "standard output");
+// The failure a write ended with, or 0.
+template <typename F>
+int FailureOf(F write) {
+  try {
+    write();
+  } catch (const std::system_error& error) {
+    return error.code().value();
+  }
+  return 0;
 }
 
-}  // namespace quelb::svg
+}  // namespace
+
+int WriteOutputFile(const std::string& path, std::string_view bytes) {
+  return FailureOf([&] { Write(path, bytes); });
+}
+
+int WriteStandardOutput(std::string_view bytes) {
+  return WriteAll(STDOUT_FILENO, bytes) ? 0 : errno;
+}
+
+std::ptrdiff_t WriteSome(OsHandle handle, const void* bytes, std::size_t count, int& error) {
+  const ssize_t written = ::write(static_cast<int>(handle), bytes, count);
+  if (written < 0) error = errno;
+  return written;
+}
+
+}  // namespace quelb::host

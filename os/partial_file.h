@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace quelb::svg {
+namespace quelb {
 
 // The partial file of process pid for target, in target's directory.
 std::filesystem::path PartialName(const std::filesystem::path& target, unsigned long pid);
@@ -25,4 +25,4 @@ std::optional<unsigned long> PartialOwner(const std::filesystem::path& entry,
 void RemoveStalePartials(const std::filesystem::path& target, unsigned long self,
                          bool (*running)(unsigned long pid));
 
-}  // namespace quelb::svg
+}  // namespace quelb

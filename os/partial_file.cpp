@@ -1,9 +1,9 @@
-#include "svg/partial_file.h"
+#include "os/partial_file.h"
 
 #include <string>
 #include <system_error>
 
-namespace quelb::svg {
+namespace quelb {
 namespace {
 
 using Native = std::filesystem::path::string_type;
@@ -69,4 +69,4 @@ void RemoveStalePartials(const std::filesystem::path& target, unsigned long self
   }
 }
 
-}  // namespace quelb::svg
+}  // namespace quelb
