@@ -99,13 +99,13 @@ struct OsLayer {
   bool (*readKeyEvent)(bool& keyDown);
 
   // --- The companions' finished output: written whole where the user named it, as
-  // the kind of file the name leads to. Failures are the errno values of the POSIX
-  // side (the Windows side maps its errors to them), so that a message reads the same
-  // on every host.
-  // Writes bytes to the file named path: a regular file (or a name of nothing yet) is
-  // replaced whole through a partial file beside it and a rename (os/partial_file.h),
-  // at the end of any chain of symbolic links, the links kept; a name of one of this
-  // process's descriptors is written on that descriptor; anything else that exists (a
+  // the kind of file the name leads to. Null in the host's own table: a program that
+  // writes such output puts the host's calls in with InstallOutputFileCalls. Failures are the errno
+  // values of the POSIX side (the Windows side maps its errors to them), so that a message reads
+  // the same on every host. Writes bytes to the file named path: a regular file (or a name of
+  // nothing yet) is replaced whole through a partial file beside it and a rename
+  // (os/partial_file.h), at the end of any chain of symbolic links, the links kept; a name of one
+  // of this process's descriptors is written on that descriptor; anything else that exists (a
   // device, a named pipe) is written as it is, never created, cut or replaced. 0, or
   // the failure, after which no partial file is left and a replaced file is as it was.
   int (*writeOutputFile)(const std::string& path, std::string_view bytes);
@@ -132,6 +132,10 @@ struct OsLayer {
 OsLayer& Os();
 // The host's own calls, for tests that restore or wrap them.
 const OsLayer& RealOs();
+// Puts the host's calls for the companions' finished output (writeOutputFile,
+// writeStandardOutput, writeSome) into the table in force (os/os_output_calls.cpp, in
+// the quelb_os_output library).
+void InstallOutputFileCalls();
 
 // Where one run's files are: the table its calls go through and the folder in which
 // its names are taken. A side in memory plugs in per run as a table of its own, whose

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "check/check_file.h"
+#include "os/os_layer.h"
 #include "os/standard_streams.h"
 #include "errors/message_table.h"
 #include "svg/command_line.h"
@@ -132,6 +133,7 @@ int Main(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
   // Messages and help with the same bytes as on other hosts.
   quelb::UseBinaryStandardStreams();
+  quelb::InstallOutputFileCalls();
 #ifdef SIGPIPE
   // A closed pipe on standard output is reported as a failed write, not a signal.
   std::signal(SIGPIPE, SIG_IGN);

@@ -41,11 +41,18 @@ std::ptrdiff_t ShortThenFail(OsHandle, const void*, std::size_t count, int& erro
   return static_cast<std::ptrdiff_t>(count < 3 ? count : 3);
 }
 
+// The host's own writeSome, which the replacements below may call on.
+WriteSome hostWriteSome = nullptr;
+
 // The writers' writes go through the seam's writeSome, which each test may replace.
 class OutputWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { writeCalls = 0; }
-  void TearDown() override { Os().writeSome = RealOs().writeSome; }
+  void SetUp() override {
+    InstallOutputFileCalls();
+    hostWriteSome = Os().writeSome;
+    writeCalls = 0;
+  }
+  void TearDown() override { Os().writeSome = hostWriteSome; }
 };
 
 // The error number that f's std::system_error carries, or 0 when it throws none.
@@ -77,7 +84,7 @@ TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
     writeCalls = 0;
     EXPECT_EQ(ErrnoOf([] { WriteStandardOutput("<svg>new</svg>"); }), row.error);
     EXPECT_EQ(writeCalls, row.calls);
-    Os().writeSome = RealOs().writeSome;
+    Os().writeSome = hostWriteSome;
     EXPECT_EQ(ReadFileBytes(dir / "view.svg"), "old picture");
     // The temporary file is gone with the failure.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
@@ -87,7 +94,7 @@ TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
 // Writes the bytes and then asks for this process to be ended by SIGTERM.
 std::ptrdiff_t WriteThenTerminate(OsHandle handle, const void* bytes, std::size_t count,
                                   int& error) {
-  const std::ptrdiff_t written = RealOs().writeSome(handle, bytes, count, error);
+  const std::ptrdiff_t written = hostWriteSome(handle, bytes, count, error);
   ::raise(SIGTERM);
   return written;
 }
