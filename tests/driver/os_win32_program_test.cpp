@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/program_steps.h"
 #include "channels/file_channel.h"
+#include "driver/program_steps.h"
 #include "errors/termination.h"
 #include "os/os_layer.h"
 #include "support/channel_fixture.h"
@@ -135,7 +135,9 @@ TEST(Win32ProgramTest, AFileLockedByAnotherRunIsNeitherRewrittenNorRead) {
     SCOPED_TRACE(row.file);
     const std::string name = (dir / row.file).string();
     OsFile held;
-    ASSERT_EQ(row.holderReads ? Os().openInput(name, held) : Os().openOutput(name, held), kOsDone);
+    ASSERT_EQ(row.holderReads ? Os().openInput(kNoHandle, name, held)
+                              : Os().openOutput(kNoHandle, name, held),
+              kOsDone);
     ExpectFailure(dir.path(), Error::PermissionDenied, row.refusedAt);
     Os().close(held.handle);
   }
@@ -168,8 +170,8 @@ TEST(Win32ProgramTest, ExampleBytesInAnyFolderWithNamesOfAnyCase) {
 // ended.
 std::optional<DWORD> RunWithOutput(const fs::path& dir, HANDLE out) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
   const bool consoleIn = in != INVALID_HANDLE_VALUE;
   if (!consoleIn) in = GetStdHandle(STD_INPUT_HANDLE);
   STARTUPINFOW startup{};
@@ -199,15 +201,14 @@ std::optional<DWORD> RunWithOutput(const fs::path& dir, HANDLE out) {
 TEST(Win32ProgramTest, OutputRedirectedToAFileGetsTheReportAndNoKeyWait) {
   TempDir dir;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE out = CreateFileW((dir / "report.txt").wstring().c_str(), GENERIC_WRITE, 0,
-                                 &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE out = CreateFileW((dir / "report.txt").wstring().c_str(), GENERIC_WRITE, 0, &inherit,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(out, INVALID_HANDLE_VALUE);
   const auto status = RunWithOutput(dir.path(), out);
   CloseHandle(out);
   ASSERT_TRUE(status.has_value()) << "the program waited for a key";
   EXPECT_EQ(*status, 255u);
-  EXPECT_EQ(ReadFileBytes(dir / "report.txt"),
-            ErrorReport(Error::FileNotFound, Step::ReadOpen));
+  EXPECT_EQ(ReadFileBytes(dir / "report.txt"), ErrorReport(Error::FileNotFound, Step::ReadOpen));
 }
 
 // A report that cannot be written does not change how the run ends: no standard
