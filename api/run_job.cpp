@@ -48,11 +48,24 @@ class CallersNumericUnit {
   std::fenv_t environment_;
 };
 
-// The main sequence on a fresh run in where, as quelb's main runs it, with the pieces
-// of the table once the pass has completed (whatever the writing did after it).
+// This thread's run, readied for a job in where. One run a thread, used again job
+// after job: a run is about 250 KB, too large for a thread's stack, and a fresh one for
+// every drawing would have the system map, zero and unmap that much each time, a good
+// part of a small drawing's time and a lock that all threads share.
+Run& ThreadRun(OsContext where) {
+  thread_local std::unique_ptr<Run> run;
+  if (run == nullptr) {
+    run = std::make_unique<Run>(where);
+  } else {
+    run->Renew(where);
+  }
+  return *run;
+}
+
+// The main sequence on this thread's run in where, as quelb's main runs it, with the
+// pieces of the table once the pass has completed (whatever the writing did after it).
 JobOutcome RunSequence(OsContext where, JobArithmetic arithmetic) {
-  // The run is too large for a thread's stack.
-  const auto run = std::make_unique<Run>(where);
+  Run* const run = &ThreadRun(where);
   JobSettings settings;
   settings.arithmetic = Chosen(arithmetic);
   const CallersNumericUnit unit;

@@ -24,6 +24,15 @@ struct Run {
   constexpr Run() = default;
   explicit Run(OsContext where) : channels(where) {}
 
+  // Readies a run that a job has used for a next job in where. The job's end closed
+  // every channel, and the next job clears the table and loads the filter itself; what
+  // is left is where the files are and the context.
+  void Renew(OsContext where) {
+    channels.os = where;
+    channels.selected = 0;
+    context = RunContext{};
+  }
+
   RunContext context;
   ChannelTable channels;
   SegmentTable table;
