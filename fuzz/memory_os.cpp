@@ -95,7 +95,7 @@ struct MemoryOs::Calls {
     return kOsDone;
   }
 
-  static bool SameFile(std::string_view path, OsHandle fd) {
+  static bool SameFile(OsHandle, std::string_view path, OsHandle fd) {
     const Handle* handle = Find(fd);
     return handle != nullptr && handle->name == testing::LastComponent(path);
   }
