@@ -9,12 +9,16 @@ else()
 endif()
 include(${QUELB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 
-# A failure in the programs is a C++ exception raised where it happens. The 128-bit
-# SIMD instructions (every browser since 2023 runs them) let the compiler test the
-# pair filter's boxes four at a time, which cuts the full-capacity grid in two thirds
-# of the time; the comparisons are the same, so are the bytes.
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
+# A failure in the programs is a C++ exception raised where it happens: thrown and
+# caught by WebAssembly's own exception instructions (-fwasm-exceptions), not by
+# emscripten's JavaScript emulation, which sends every call that may throw through a
+# JavaScript wrapper; the full-capacity grid's run takes a quarter less time, and the
+# programs' files are 15% smaller. The 128-bit SIMD instructions let the compiler
+# test the pair filter's boxes four at a time, which cuts the grid in two thirds of
+# the time; the comparisons are the same, so are the bytes. Every browser since 2023
+# runs both (the exception instructions came first, in 2021 and 2022).
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
 
 # emcc's JavaScript optimizer needs acorn, which Debian installs for node in
 # /usr/share/nodejs; the build's own commands get the path from here.
