@@ -46,15 +46,28 @@
     $("notices").append(Element("p", { className: "notice", textContent: text }));
   }
 
-  // A link that saves the bytes as they are. Where the browser makes no object URLs,
-  // the bytes go into the link itself.
+  // A link that saves the bytes as they are. Small files (TEMP.TXT and the report
+  // are a few hundred bytes) go into the link itself: a Blob and its URL are made by
+  // a call to the browser's main process, which takes milliseconds, several times
+  // quelb's own run on a loaded machine. Larger ones (a picture) are a Blob's URL,
+  // and also the small ones where the browser makes no Blob.
+  const kLinkBytes = 64 * 1024;
+
+  function DataUrl(bytes, type) {
+    return `data:${type};base64,${btoa(Text(bytes))}`;
+  }
+
   function DownloadLink(bytes, name, type, label) {
     let href;
-    try {
-      href = URL.createObjectURL(new Blob([bytes], { type }));
-      objectUrls.push(href);
-    } catch (error) {
-      href = `data:${type};base64,${btoa(Text(bytes))}`;
+    if (bytes.length <= kLinkBytes) {
+      href = DataUrl(bytes, type);
+    } else {
+      try {
+        href = URL.createObjectURL(new Blob([bytes], { type }));
+        objectUrls.push(href);
+      } catch (error) {
+        href = DataUrl(bytes, type);
+      }
     }
     return Element("a", { className: "download", href, download: name, textContent: label });
   }
@@ -222,8 +235,12 @@
     SetStatus(`Reading ${file.name}…`, "working");
     // quelb's instance is made while the browser reads the file.
     let unread = null;
+    let readMs;
     const reading = file.arrayBuffer().then(
-      (contents) => new Uint8Array(contents),
+      (contents) => {
+        readMs = performance.now() - chosenAt;
+        return new Uint8Array(contents);
+      },
       (error) => {
         unread = error;
         throw error;
@@ -242,7 +259,12 @@
       const ready = performance.now() - chosenAt;
       shown = { name: file.name, bytes, temp };
       $("result").hidden = false;
-      $("status").dataset.readyMs = ready.toFixed(2);
+      // Where the time went: the browser's reading of the file, and quelb's run.
+      Object.assign($("status").dataset, {
+        readyMs: ready.toFixed(2),
+        readMs: readMs.toFixed(2),
+        runMs: quelb.ms.toFixed(2),
+      });
       const saved = temp ? "TEMP.TXT" : "the report";
       SetStatus(`${file.name}: ${saved} ready ${ready.toFixed(1)} ms after the file was chosen; ` +
         "checking and drawing…", "working");

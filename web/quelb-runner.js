@@ -150,12 +150,15 @@
   // or is a promise of such a map (the instance is made while it is pending); env
   // holds the environment variables to set. With prepareNext, an instance for the
   // next run of the program is made once this run is over, so that the next run
-  // only runs. Resolves to {status, stdout, stderr, files}, files being every
-  // regular file of the folder afterwards. Rejects when the program could not be
-  // started or broke down (no exit status), or when files rejects.
+  // only runs. Resolves to {status, stdout, stderr, files, ms}, files being every
+  // regular file of the folder afterwards and ms the milliseconds from the files put
+  // in place to the folder read back (the program's own run, no instance making or
+  // waiting for files). Rejects when the program could not be started or broke down
+  // (no exit status), or when files rejects.
   async function run(factory, request) {
     const { args = [], files = new Map(), env = {}, prepareNext = false } = request || {};
     const [{ instance, stdout, stderr }, given] = await Promise.all([Take(factory, env), files]);
+    const started = performance.now();
     for (const [name, bytes] of given) {
       if (bytes === kDirectory) instance.FS.mkdir(name);
       else instance.FS.writeFile(name, bytes);
@@ -169,11 +172,13 @@
     } finally {
       if (prepareNext) PrepareNext(factory, env);
     }
+    const folder = FolderFiles(instance.FS);
     return {
       status,
       stdout: stdout.bytes(),
       stderr: stderr.bytes(),
-      files: FolderFiles(instance.FS),
+      files: folder,
+      ms: performance.now() - started,
     };
   }
 

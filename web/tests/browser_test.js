@@ -6,8 +6,8 @@
 // report, and the picture, each held to the bytes the host's programs make of the
 // same drawing (quelb with NO87 set). A screenshot of the bundled example must show
 // the pieces in their colours and the caption under the drawing. Prints the time
-// from the file chosen to TEMP.TXT ready for the full-capacity grid, beside the host
-// program's time on it (a figure to read, not a test).
+// from the file chosen to TEMP.TXT ready for the full-capacity grid, in rounds with
+// the host program's time on it (a figure to read, not a test).
 //
 //   node browser_test.js --page DIR --programs DIR --examples DIR [--shots DIR]
 //
@@ -65,20 +65,19 @@ function RunHost(programs, scratch, name, bytes, svgArgs) {
 }
 
 // The host program's time on a drawing as a user starts it from a shell: a shell
-// loop of 100 runs, timed whole, five times; the mean run of the fastest loop and of
-// the median one.
-function HostTime(programs, folder) {
-  const loops = [];
+// loop of 100 runs, timed whole; the mean run.
+function HostRun(programs, folder) {
   const env = { ...process.env, NO87: "" };
   const loop = 'i=0; while [ $i -lt 100 ]; do "$0"; i=$((i + 1)); done';
-  for (let k = 0; k < 5; ++k) {
-    const start = process.hrtime.bigint();
-    const ran = spawnSync("sh", ["-c", loop, path.join(programs, "quelb")], { cwd: folder, env, stdio: "ignore" });
-    assert.strictEqual(ran.status, 0);
-    loops.push(Number(process.hrtime.bigint() - start) / 1e6 / 100);
-  }
-  loops.sort((a, b) => a - b);
-  return { best: loops[0], median: loops[2] };
+  const start = process.hrtime.bigint();
+  const ran = spawnSync("sh", ["-c", loop, path.join(programs, "quelb")], { cwd: folder, env, stdio: "ignore" });
+  assert.strictEqual(ran.status, 0);
+  return Number(process.hrtime.bigint() - start) / 1e6 / 100;
+}
+
+function Median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
 }
 
 // --- The page's side.
@@ -119,6 +118,8 @@ class PageUnderTest {
       links: [...document.querySelectorAll("#downloads a.download")].map(a => a.download),
       tempWords: document.getElementById("temp-words").innerText,
       readyMs: Number(document.getElementById("status").dataset.readyMs),
+      readMs: Number(document.getElementById("status").dataset.readMs),
+      runMs: Number(document.getElementById("status").dataset.runMs),
       notices: document.getElementById("notices").innerText,
     })`);
   }
@@ -305,19 +306,23 @@ async function Main() {
     assert.deepStrictEqual(short.findingRows.map((r) => r.slice(0, 2)), [["3", "error"]]);
     console.log("a line of three numbers: same finding and report as the host");
 
-    // The full-capacity grid, five times over: the time to TEMP.TXT ready.
-    const times = [];
+    // The full-capacity grid, five rounds of the page's time to TEMP.TXT ready and
+    // the host program's, each round a ratio: the same load on the machine for both.
+    const rounds = [];
     for (let k = 1; k <= 5; ++k) {
       const name = `grid-${k}.txt`;
       fs.copyFileSync(path.join(inputs, "grid.txt"), path.join(inputs, name));
-      times.push((await Case(page, host["grid.txt"], path.join(inputs, name), true)).readyMs);
+      const shown = await Case(page, host["grid.txt"], path.join(inputs, name), true);
+      const hostMs = HostRun(programs, host["grid.txt"].folder);
+      rounds.push({ ...shown, hostMs, ratio: shown.readyMs / hostMs });
     }
-    const hostTime = HostTime(programs, host["grid.txt"].folder);
-    const sorted = [...times].sort((a, b) => a - b);
-    console.log(`grid (2964 pieces): TEMP.TXT ready in the page ${times.map((t) => t.toFixed(1)).join(", ")} ms ` +
-      `after the file was chosen (first, then again; median ${sorted[2].toFixed(1)} ms); ` +
-      `the host's quelb with NO87 set, run from a shell: ${hostTime.median.toFixed(2)} ms a run (fastest loop ${hostTime.best.toFixed(2)} ms) ` +
-      `(ratio of medians ${(sorted[2] / hostTime.median).toFixed(1)})`);
+    const each = (key, digits) => rounds.map((r) => r[key].toFixed(digits)).join(", ");
+    const median = (key, digits) => Median(rounds.map((r) => r[key])).toFixed(digits);
+    console.log(`grid (2964 pieces), five rounds: TEMP.TXT ready in the page ${each("readyMs", 1)} ms ` +
+      `after the file was chosen (median ${median("readyMs", 1)} ms; of it the browser's reading of the file ` +
+      `${median("readMs", 1)} ms, quelb's run ${median("runMs", 1)} ms); the host's quelb with NO87 set, ` +
+      `run from a shell: ${each("hostMs", 2)} ms (median ${median("hostMs", 2)} ms); ` +
+      `ratio ${each("ratio", 1)}, median ${median("ratio", 1)}`);
 
     // From a static file server: the same page, the same bytes.
     server = await Serve(pageDir);
