@@ -4,12 +4,27 @@
 # the bundled examples, a few that exercise the line rules, the full-capacity grid,
 # and a handful that end in run-time errors.
 
-# The 38 x 38 grid: 76 lines cut into 2888 pieces, close to the table's capacity.
+# The 38 x 38 grid: 76 lines cut into 2964 pieces, close to the table's capacity.
 full_grid() {
   printf 'hd\r\nlc1\r\n'
   for i in $(seq 1 38); do printf ' 0 %d 39 %d\r\n' "$i" "$i"; done
   for i in $(seq 1 38); do printf ' %d 0 %d 39\r\n' "$i" "$i"; done
   printf 'lc2\r\n'
+}
+
+# The same grid with every line overhanging by one on both ends, from -1 to 38:
+# negative numbers, and crossings at the origin.
+overhanging_grid() {
+  printf 'hd\r\nlc1\r\n'
+  for k in $(seq 0 37); do printf ' -1 %d 38 %d\r\n' "$k" "$k"; done
+  for k in $(seq 0 37); do printf ' %d -1 %d 38\r\n' "$k" "$k"; done
+  printf 'lc2\r\n'
+}
+
+# One line more each way than the full grid: 78 lines whose cut needs 3120 pieces.
+too_many_pieces() {
+  for k in $(seq 0 38); do printf ' -1 %d 39 %d\r\n' "$k" "$k"; done
+  for k in $(seq 0 38); do printf ' %d -1 %d 39\r\n' "$k" "$k"; done
 }
 
 # Writes one directory per case under $1, each holding its VKT_TEMP.TXT (none for
@@ -25,8 +40,10 @@ make_cases() {
     echo "no bundled examples found" >&2
     return 1
   fi
-  mkdir -p "$cases"/{grid,empty,end-mark,bare-line-feeds,overflow,short-line,too-many,missing}
+  mkdir -p "$cases"/{grid,overhanging-grid,empty,end-mark,bare-line-feeds,overflow,short-line} \
+    "$cases"/{type-mark,too-many,too-many-pieces,overlap,overlap-slopes,missing}
   full_grid >"$cases/grid/VKT_TEMP.TXT"
+  overhanging_grid >"$cases/overhanging-grid/VKT_TEMP.TXT"
   : >"$cases/empty/VKT_TEMP.TXT"
   printf 'hd\r\n 0 0 4 4\r\n\x1a 0 4 4 0\r\n' >"$cases/end-mark/VKT_TEMP.TXT"
   printf ' 0 0 4 4\n 0 4 4 0\n' >"$cases/bare-line-feeds/VKT_TEMP.TXT"
@@ -34,8 +51,16 @@ make_cases() {
   printf 'hd\r\nlc1\r\n 1E39 0 4 4\r\n' >"$cases/overflow/VKT_TEMP.TXT"
   # Error 5: a coordinate line with three fields.
   printf 'hd\r\nlc1\r\n 0 0 4\r\n' >"$cases/short-line/VKT_TEMP.TXT"
+  # Error 13: a whole-number mark on a fraction.
+  printf 'hd\r\n 1.5%% 0 4 4\r\n' >"$cases/type-mark/VKT_TEMP.TXT"
+  # Error 6 in cutting: two segments overlapping on a sloping line.
+  printf 'hd\r\n 0 0 4 4\r\n 2 2 6 6\r\n' >"$cases/overlap/VKT_TEMP.TXT"
+  # Error 11 in cutting: overlapping, their slopes equal and their intercepts not.
+  printf ' 4.7 .77 7.2 1.02\r\n 5.95 .895 9.7 1.27\r\n' >"$cases/overlap-slopes/VKT_TEMP.TXT"
   # Error 9: one segment more than the table holds.
   for i in $(seq 1 3001); do printf ' %d 0 %d 1\r\n' "$i" "$i"; done >"$cases/too-many/VKT_TEMP.TXT"
+  # Error 9 in cutting: a cut that needs more segments than the table holds.
+  too_many_pieces >"$cases/too-many-pieces/VKT_TEMP.TXT"
   # Error 53: missing/ holds no input.
 }
 

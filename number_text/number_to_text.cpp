@@ -1,9 +1,9 @@
 #include "number_text/number_to_text.h"
 
-#include <bit>
 #include <string>
 
 #include "number_text/single_to_text_steps.h"
+#include "numeric/bit_cast.h"
 
 namespace quelb {
 
@@ -19,9 +19,9 @@ TextString IntegerToText(std::int16_t value) {
 // intermediate and the rounding to seven digits.
 TextString SingleToText(float value) {
   if (value == 0) return TextString(" 0");
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t bits = BitCast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
-  const float absolute = std::bit_cast<float>(bits & 0x7FFFFFFF);
+  const float absolute = BitCast<float>(bits & 0x7FFFFFFF);
 
   using namespace single_text;
   const DecimalDigits digits = WithActiveArithmetic([absolute]<typename Real>() {

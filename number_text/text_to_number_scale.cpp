@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "number_text/text_to_number_steps.h"
+#include "numeric/bit_cast.h"
 
 namespace quelb::text_number {
 namespace {
@@ -53,7 +54,7 @@ bool DyadicDouble(std::uint64_t n, int binaryExponent, double& value) {
   const int top = std::bit_width(n) - 1;  // n = 2^top + lower bits
   const std::uint64_t field = (n << (52 - top)) & ((std::uint64_t(1) << 52) - 1);
   const auto biased = static_cast<std::uint64_t>(top + binaryExponent + 1023);
-  value = std::bit_cast<double>(biased << 52 | field);
+  value = BitCast<double>(biased << 52 | field);
   return true;
 }
 

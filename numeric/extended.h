@@ -24,11 +24,11 @@
 //   underflow, inexact           -> silent (gradual underflow)
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "numeric/bit_cast.h"
 #include "numeric/extended_bits.h"
 #include "errors/run_time_error.h"
 #include "numeric/soft_extended.h"
@@ -193,10 +193,10 @@ struct HardwareBackend {
   static constexpr Value FromInt64(std::int64_t v) { return static_cast<Value>(v); }
   static constexpr Value FromUint64(std::uint64_t v) { return static_cast<Value>(v); }
   static constexpr Value FromBits(ExtendedBits bits) {
-    return std::bit_cast<long double>(Raw{bits.significand, bits.signExponent, {}});
+    return BitCast<long double>(Raw{bits.significand, bits.signExponent, {}});
   }
   static constexpr ExtendedBits Bits(Value x) {
-    const Raw raw = std::bit_cast<Raw>(x);
+    const Raw raw = BitCast<Raw>(x);
     return {raw.significand, raw.signExponent};
   }
 

@@ -10,9 +10,9 @@
 // Real, so each gives exactly what the Real expression in its comment gives.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
+#include "numeric/bit_cast.h"
 #include "numeric/extended.h"
 #include "errors/run_time_error.h"
 
@@ -25,7 +25,7 @@ struct Held {
   std::int32_t value;
 };
 constexpr Held Decode(float v) {
-  const std::uint32_t raw = std::bit_cast<std::uint32_t>(v);
+  const std::uint32_t raw = BitCast<std::uint32_t>(v);
   if ((raw & 0x7FFFFFFFu) == 0) return {true, 0};
   const int field = static_cast<int>((raw >> 23) & 0xFF);
   // 1 <= |v| < 2^24: the biased exponent field is 127 to 150; below, a nonzero v has

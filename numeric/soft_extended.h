@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numeric/bit_cast.h"
 #include "numeric/extended_bits.h"
 
 namespace quelb::soft {
@@ -49,10 +50,10 @@ constexpr ExtendedBits Widen(std::uint64_t raw) {
 }
 
 constexpr ExtendedBits FromSingle(float v) {
-  return Widen<8, 23>(std::bit_cast<std::uint32_t>(v));
+  return Widen<8, 23>(BitCast<std::uint32_t>(v));
 }
 constexpr ExtendedBits FromDouble(double v) {
-  return Widen<11, 52>(std::bit_cast<std::uint64_t>(v));
+  return Widen<11, 52>(BitCast<std::uint64_t>(v));
 }
 
 // Every 64-bit integer fits the 64-bit significand exactly.
@@ -136,7 +137,7 @@ constexpr int Of(std::uint32_t ra, std::uint32_t rb) {
 }  // namespace single_order
 
 inline int CompareSingles(float a, float b) {
-  const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
+  const std::uint32_t ra = BitCast<std::uint32_t>(a), rb = BitCast<std::uint32_t>(b);
   constexpr std::uint32_t kExponentMask = 0x7F800000;
   if (((ra & kExponentMask) == kExponentMask) | ((rb & kExponentMask) == kExponentMask)) {
     return Compare(FromSingle(a), FromSingle(b));
@@ -182,7 +183,7 @@ constexpr bool ExactDifference(std::uint32_t ra, std::uint32_t rb, Exact& d) {
 }  // namespace single_difference
 
 [[gnu::always_inline]] inline ExtendedBits DifferenceOfSingles(float a, float b) {
-  const std::uint32_t ra = std::bit_cast<std::uint32_t>(a), rb = std::bit_cast<std::uint32_t>(b);
+  const std::uint32_t ra = BitCast<std::uint32_t>(a), rb = BitCast<std::uint32_t>(b);
   single_difference::Exact d{};
   if (!single_difference::ExactDifference(ra, rb, d)) return Subtract(FromSingle(a), FromSingle(b));
   if (d.magnitude == 0) {

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numeric/bit_cast.h"
 #include "numeric/extended_bits.h"
 #include "numeric/wide_integer.h"
 
@@ -85,8 +86,8 @@ constexpr bool ScalesSafely(ExtendedBits x) {
 inline int SignOfSumOfScaledDifferences(ExtendedBits a, float b1, float b2, ExtendedBits c,
                                         float d1, float d2) {
   constexpr std::uint32_t kExponentMask = 0x7F800000;
-  const std::uint32_t rb1 = std::bit_cast<std::uint32_t>(b1), rb2 = std::bit_cast<std::uint32_t>(b2);
-  const std::uint32_t rd1 = std::bit_cast<std::uint32_t>(d1), rd2 = std::bit_cast<std::uint32_t>(d2);
+  const std::uint32_t rb1 = BitCast<std::uint32_t>(b1), rb2 = BitCast<std::uint32_t>(b2);
+  const std::uint32_t rd1 = BitCast<std::uint32_t>(d1), rd2 = BitCast<std::uint32_t>(d2);
   const bool allFinite = ((rb1 & kExponentMask) != kExponentMask) &
                          ((rb2 & kExponentMask) != kExponentMask) &
                          ((rd1 & kExponentMask) != kExponentMask) &

@@ -1,7 +1,7 @@
 // Stores of the software extended format into single and double precision, the
 // rounding to a 16-bit integer, and the comparison.
-#include <bit>
 
+#include "numeric/bit_cast.h"
 #include "numeric/soft_extended_internal.h"
 
 namespace quelb::soft {
@@ -43,11 +43,11 @@ std::uint64_t Narrow(ExtendedBits x) {
 }  // namespace
 
 float ToSingle(ExtendedBits x) {
-  return std::bit_cast<float>(static_cast<std::uint32_t>(Narrow<8, 23>(x)));
+  return BitCast<float>(static_cast<std::uint32_t>(Narrow<8, 23>(x)));
 }
 
 double ToDouble(ExtendedBits x) {
-  return std::bit_cast<double>(Narrow<11, 52>(x));
+  return BitCast<double>(Narrow<11, 52>(x));
 }
 
 int general::Compare(ExtendedBits a, ExtendedBits b) {

@@ -1,0 +1,31 @@
+# WebAssembly build with Debian's emscripten (package emscripten), for the browser
+# page in web/: the same sources as every other host. WebAssembly has no 80-bit
+# format, so the programs always compute in the software arithmetic, which gives the
+# same bits as the x87 unit. Wraps the toolchain file emscripten ships.
+if(DEFINED ENV{EMSCRIPTEN})
+  set(QUELB_EMSCRIPTEN_ROOT $ENV{EMSCRIPTEN})
+else()
+  set(QUELB_EMSCRIPTEN_ROOT /usr/share/emscripten)
+endif()
+include(${QUELB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
+
+# A failure in the programs is a C++ exception raised where it happens: thrown and
+# caught by WebAssembly's own exception instructions (-fwasm-exceptions), not by
+# emscripten's JavaScript emulation, which sends every call that may throw through a
+# JavaScript wrapper; the full-capacity grid's run takes a quarter less time, and the
+# programs' files are 15% smaller. The 128-bit SIMD instructions let the compiler
+# test the pair filter's boxes four at a time, which cuts the grid in two thirds of
+# the time; the comparisons are the same, so are the bytes. Every browser since 2023
+# runs both (the exception instructions came first, in 2021 and 2022).
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+
+# emcc's JavaScript optimizer needs acorn, which Debian installs for node in
+# /usr/share/nodejs; the build's own commands get the path from here.
+set(QUELB_NODE_PATH /usr/share/nodejs CACHE PATH "node modules for emcc's optimizer")
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${QUELB_NODE_PATH})
+
+# The tests need processes, terminals and GoogleTest for the host; the programs are
+# tried under node and in a browser by web/tests instead.
+set(QUELB_TESTS OFF CACHE BOOL "Build the tests")
+set(QUELB_BENCH OFF CACHE BOOL "Build the benchmarks")
