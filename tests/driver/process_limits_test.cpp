@@ -162,6 +162,10 @@ int RunInADeepFolder(const TempDir& dir, const std::string& drawing, rlim_t desc
 // The full path of a file is not asked for at either opening, as no other file is
 // open then, so a folder that the system cannot name changes nothing.
 TEST(ProcessLimitsTest, AFolderDeeperThanTheSystemCanNameRunsAsAnyOther) {
+#if defined(QUELB_PROGRAMS_EMULATED)
+  GTEST_SKIP() << "the descriptor limit bounds the emulator that runs the program here, "
+                  "which needs more than four of its own";
+#endif
   const std::filesystem::path examples = std::filesystem::path(QUELB_SOURCE_DIR) / "examples";
   TempDir dir;
   EXPECT_EQ(RunInADeepFolder(dir, ReadFileBytes(examples / "VKT_TEMP.TXT"), 4), 0);
