@@ -1,6 +1,6 @@
 # What `cmake --install` puts in place and how CPack packs it: the programs in bin/
 # and their manual pages in the manual section 1 folder, and the library's headers,
-# archives and package files (cmake/Library.cmake). The package holds nothing else
+# archives and package files (cmake/Library.cmake). The packages hold nothing else
 # (no tests, tools or benchmarks).
 #
 # Three components, which become three Debian packages: "programs" (quelb, the
@@ -55,7 +55,9 @@ else()
   # programs' package also says why its programs are linked statically.
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog.in
                  ${QUELB_PACKAGE_DOCS}/changelog @ONLY)
+  set(QUELB_DEBIAN_DOCS OFF)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND QUELB_GZIP)
+    set(QUELB_DEBIAN_DOCS ON)
     quelb_compressed(${QUELB_PACKAGE_DOCS}/changelog ${QUELB_PACKAGE_DOCS}/changelog.gz)
     foreach(component_package programs:quelb library:libquelb1 development:libquelb-dev)
       string(REPLACE ":" ";" pair ${component_package})
@@ -70,7 +72,7 @@ else()
             COMPONENT programs)
   endif()
   add_custom_target(quelb_package_files ALL DEPENDS ${QUELB_INSTALLED_MAN_PAGES}
-                    $<$<BOOL:${QUELB_GZIP}>:${QUELB_PACKAGE_DOCS}/changelog.gz>)
+                    $<$<BOOL:${QUELB_DEBIAN_DOCS}>:${QUELB_PACKAGE_DOCS}/changelog.gz>)
 endif()
 
 set(CPACK_PACKAGE_NAME quelb)
@@ -96,7 +98,6 @@ endif()
 # libquelb1_1.0_amd64.deb, libquelb-dev_1.0_amd64.deb). The first line of each
 # description is its summary.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL programs library development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME quelb)
