@@ -33,9 +33,12 @@ else()
   # wants them (gzip -9n: no name or time inside, so a build gives the same bytes).
   file(GLOB QUELB_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/man/*.1)
   find_program(QUELB_GZIP gzip)
+  # The copy beside its compressed form is compressed in its place (gzip removes it).
   function(quelb_compressed source output)
+    string(REGEX REPLACE "\\.gz$" "" copy ${output})
     add_custom_command(OUTPUT ${output}
-      COMMAND ${QUELB_GZIP} -9nc ${source} > ${output}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND ${QUELB_GZIP} -9nf ${copy}
       DEPENDS ${source} VERBATIM)
   endfunction()
   set(QUELB_PACKAGE_DOCS ${CMAKE_CURRENT_BINARY_DIR}/package)
@@ -54,17 +57,17 @@ else()
   # Each Debian package's copyright file and changelog, in its own doc folder; the
   # programs' package also says why its programs are linked statically.
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/changelog.in
-                 ${QUELB_PACKAGE_DOCS}/changelog @ONLY)
+                 ${QUELB_PACKAGE_DOCS}/debian-changelog @ONLY)
   set(QUELB_DEBIAN_DOCS OFF)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND QUELB_GZIP)
     set(QUELB_DEBIAN_DOCS ON)
-    quelb_compressed(${QUELB_PACKAGE_DOCS}/changelog ${QUELB_PACKAGE_DOCS}/changelog.gz)
+    quelb_compressed(${QUELB_PACKAGE_DOCS}/debian-changelog ${QUELB_PACKAGE_DOCS}/doc/changelog.gz)
     foreach(component_package programs:quelb library:libquelb1 development:libquelb-dev)
       string(REPLACE ":" ";" pair ${component_package})
       list(GET pair 0 component)
       list(GET pair 1 package)
       install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/copyright
-                    ${QUELB_PACKAGE_DOCS}/changelog.gz
+                    ${QUELB_PACKAGE_DOCS}/doc/changelog.gz
               DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
     endforeach()
     install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/lintian-overrides
@@ -72,7 +75,7 @@ else()
             COMPONENT programs)
   endif()
   add_custom_target(quelb_package_files ALL DEPENDS ${QUELB_INSTALLED_MAN_PAGES}
-                    $<$<BOOL:${QUELB_DEBIAN_DOCS}>:${QUELB_PACKAGE_DOCS}/changelog.gz>)
+                    $<$<BOOL:${QUELB_DEBIAN_DOCS}>:${QUELB_PACKAGE_DOCS}/doc/changelog.gz>)
 endif()
 
 set(CPACK_PACKAGE_NAME quelb)
