@@ -4,7 +4,8 @@
 # the bundled examples, a few that exercise the line rules, the full-capacity grid,
 # and a handful that end in run-time errors.
 
-# The 38 x 38 grid: 76 lines cut into 2964 pieces, close to the table's capacity.
+# The 38 x 38 grid: 76 lines that overhang at both ends, cut into 2964 pieces, close
+# to the table's capacity.
 full_grid() {
   printf 'hd\r\nlc1\r\n'
   for i in $(seq 1 38); do printf ' 0 %d 39 %d\r\n' "$i" "$i"; done

@@ -7,6 +7,12 @@
 # compilation of every product source as position-independent code, which a shared
 # library needs and which lets the static one go into position-independent programs;
 # quelb, quelb-check and quelb-svg keep their position-dependent code.
+# On a Debian host the libraries go where Debian's own do, in the multiarch folder
+# (lib/x86_64-linux-gnu), which its linker and pkg-config search under /usr and
+# /usr/local alike, so that the package installs them as a Debian library package does.
+if(CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (lib)")
+endif()
 include(GNUInstallDirs)
 
 set(QUELB_VERSION_MINOR_NUMBER ${PROJECT_VERSION_MINOR})
@@ -83,27 +89,32 @@ endif()
 
 # Installed: the headers, both libraries, a CMake package (find_package(quelb) gives
 # quelb::quelb, the shared library, and quelb::quelb_static) and a pkg-config file
-# (pkg-config --cflags --libs quelb; --static for the static library).
+# (pkg-config --cflags --libs quelb; --static for the static library). The shared
+# library itself is the component "library", all that a build against it needs the
+# component "development" (the Debian packages libquelb1 and libquelb-dev).
 if(NOT WIN32)
   include(CMakePackageConfigHelpers)
   install(FILES include/quelb/quelb.h ${CMAKE_CURRENT_BINARY_DIR}/include/quelb/quelb_version.h
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quelb)
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quelb COMPONENT development)
   install(TARGETS quelb_library_shared quelb_library_static EXPORT quelbTargets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+                  NAMELINK_COMPONENT development)
   set(QUELB_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quelb)
-  install(EXPORT quelbTargets NAMESPACE quelb:: DESTINATION ${QUELB_CMAKE_DIR})
+  install(EXPORT quelbTargets NAMESPACE quelb:: DESTINATION ${QUELB_CMAKE_DIR}
+          COMPONENT development)
   configure_package_config_file(cmake/library/quelbConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/quelbConfig.cmake INSTALL_DESTINATION ${QUELB_CMAKE_DIR})
   write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/quelbConfigVersion.cmake
     VERSION ${QUELB_LIBRARY_VERSION} COMPATIBILITY SameMajorVersion)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quelbConfig.cmake
                 ${CMAKE_CURRENT_BINARY_DIR}/quelbConfigVersion.cmake
-          DESTINATION ${QUELB_CMAKE_DIR})
+          DESTINATION ${QUELB_CMAKE_DIR} COMPONENT development)
   # The prefix found from where the file lies, so that an install under any prefix
   # (cmake --install build --prefix DIR) is found through its own pkgconfig folder.
   file(RELATIVE_PATH QUELB_PC_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
   string(REGEX REPLACE "/$" "" QUELB_PC_PREFIX "${QUELB_PC_PREFIX}")
   configure_file(cmake/library/quelb.pc.in ${CMAKE_CURRENT_BINARY_DIR}/quelb.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quelb.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quelb.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+          COMPONENT development)
 endif()

@@ -25,7 +25,7 @@ if(QUELB_WEB_DIR AND NOT EMSCRIPTEN)
   else()
     set(QUELB_WEB_DESTINATION ${CMAKE_INSTALL_DATADIR}/quelb/web)
   endif()
-  install(DIRECTORY ${QUELB_WEB_DIR}/ DESTINATION ${QUELB_WEB_DESTINATION}
+  install(DIRECTORY ${QUELB_WEB_DIR}/ DESTINATION ${QUELB_WEB_DESTINATION} COMPONENT programs
           FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.js")
 
   # The page in headless Chromium, held to this build's programs; where chromium is

@@ -11,6 +11,7 @@
 #include "errors/message_table.h"
 #include "svg/command_line.h"
 #include "svg/cut_view.h"
+#include "svg/empty_reason.h"
 #include "svg/output_file.h"
 #include "svg/read_plot_script.h"
 #include "svg/render_svg.h"
@@ -89,6 +90,7 @@ int Run(const CommandLine& line) {
       for (const std::string& finding : input.check->findingLines) std::cerr << finding << '\n';
       input.drawing.note = CutNote(*input.check);
     }
+    input.drawing.emptyReason = EmptyReason(input.drawing, input.check ? &*input.check : nullptr);
     drawings.push_back(std::move(input.drawing));
   }
   if (line.all) {

@@ -27,6 +27,9 @@ struct PlotDrawing {
   std::vector<DrawnSegment> segments;
   bool writerForm = false;  // read by the rules of the form quelb writes
   std::string note;         // a further caption line, such as what the cut makes
+  // Shown in the middle of the panel when no segment is drawn, one text a line:
+  // why there is none (see empty_reason.h).
+  std::vector<std::string> emptyReason;
 };
 
 }  // namespace quelb::svg

@@ -12,12 +12,16 @@ namespace quelb::svg {
 namespace {
 
 // Panel layout in pixels: the square plot area with room for the title above, the
-// y labels to the left and the x labels and the caption below.
+// y labels to the left and the x labels and the two caption lines below, the last
+// line's baseline 20 pixels above the bottom edge (room for its descenders and a
+// margin). The panel is square too.
 constexpr double kSide = 440;
 constexpr double kLeft = 84;
 constexpr double kTop = 48;
-constexpr double kRight = 28;
-constexpr double kBottom = 64;
+constexpr double kRight = 44;
+constexpr double kCaptionBaseline = kSide + 44;  // below the plot area's top
+constexpr double kNoteBaseline = kCaptionBaseline + 16;
+constexpr double kBottom = kNoteBaseline - kSide + 20;
 constexpr double kPanelWidth = kLeft + kSide + kRight;
 constexpr double kPanelHeight = kTop + kSide + kBottom;
 constexpr double kTickLength = 5;
@@ -86,6 +90,20 @@ int AppendCutPoints(std::string& out, const PlotFrame& frame, const PlotDrawing&
   return static_cast<int>(cuts.size());
 }
 
+// Why the panel is empty, centred in the plot area, one line each 18 pixels.
+void AppendEmptyReason(std::string& out, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  constexpr double kLineStep = 18;
+  const double first = kSide / 2 - kLineStep * static_cast<double>(lines.size() - 1) / 2;
+  out += "<g font-size=\"13\" fill=\"#8a1c1c\" text-anchor=\"middle\">\n";
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    out += "<text x=\"" + Px(kSide / 2) + "\" y=\"" +
+           Px(first + kLineStep * static_cast<double>(k)) + "\">" + EscapeXml(lines[k]) +
+           "</text>\n";
+  }
+  out += "</g>\n";
+}
+
 std::string Caption(const PlotDrawing& drawing, int drawn, int cuts, bool markCuts) {
   const std::size_t skipped = drawing.segments.size() - static_cast<std::size_t>(drawn);
   std::string caption = std::to_string(drawn) + (drawn == 1 ? " segment" : " segments");
@@ -107,12 +125,13 @@ void AppendPanel(std::string& out, const PlotFrame& frame, const PlotDrawing& dr
   AppendAxes(out, frame);
   const int drawn = AppendSegments(out, frame, drawing);
   const int cuts = markCuts ? AppendCutPoints(out, frame, drawing) : 0;
+  if (drawn == 0) AppendEmptyReason(out, drawing.emptyReason);
   out += "</g>\n";
-  out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kSide + 44) +
+  out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kCaptionBaseline) +
          "\" font-size=\"12\" fill=\"#333333\">" + Caption(drawing, drawn, cuts, markCuts) +
          "</text>\n";
   if (!drawing.note.empty()) {
-    out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kSide + 60) +
+    out += "<text x=\"" + Px(kLeft) + "\" y=\"" + Px(kTop + kNoteBaseline) +
            "\" font-size=\"12\" fill=\"#333333\">" + EscapeXml(drawing.note) + "</text>\n";
   }
   out += "</g>\n";

@@ -1,7 +1,9 @@
 // The POSIX side's file calls: descriptors opened with openat(2) in the run's folder,
-// their kind from fstat(2), this run's locks and other programs' through fcntl(2), the
-// full path from the folder's own path or getcwd(3), and a file's identity from stat(2).
+// their kind from fstat(2), this run's locks and other programs' through flock(2) and
+// fcntl(2), the full path from the folder's own path or getcwd(3), and a file's
+// identity from stat(2).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,17 +70,43 @@ bool DirectoryMissing(int folder, const std::string& hostPath) {
 // anything is cut). So two runs writing one file never mix their bytes, and a run
 // never reads a file that another run is rewriting (its drawing a link to the other's
 // output), nor does a run rewrite a file that another is reading. Gives false when
-// another process holds a lock that conflicts; nothing waits for it. A file system
-// that keeps no locks (ENOLCK, EINVAL) is read and written unlocked.
-// The locks are the process's: a second descriptor of the same file in this run
-// neither conflicts with them nor, were it closed, would leave them in place; the
-// program never has one, as its drawing is closed before its output is opened.
-bool TakeLock(int fd, bool input) {
+// another holder's lock conflicts; nothing waits for it. A file system that keeps no
+// locks (ENOLCK, EINVAL) is read and written unlocked.
+//
+// Two kinds of lock are taken, as other programs hold either: a flock(2) lock (on
+// Linux, where it is independent of the other kind, and what flock(1) and many
+// tools take) and an fcntl(2) record lock on the whole file. Both belong to the open
+// file, not to the process: a flock lock always, and the record lock where the host
+// has open-file-description locks (F_OFD_SETLK). So two runs in one process (threads
+// of quelb-batch or of a program using the library) exclude each other as two
+// processes do, and closing some other descriptor of the file leaves the lock in
+// place. A host without them (an older kernel answers EINVAL) gets the classic
+// record lock, which is the process's.
+bool TakeFlock(int fd, bool input) {
+#if defined(__linux__)
+  if (::flock(fd, (input ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK;
+#else
+  (void)fd;
+  (void)input;
+  return true;
+#endif
+}
+
+bool TakeRecordLock(int fd, bool input) {
   struct flock lock = {};
   lock.l_type = input ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
+#if defined(F_OFD_SETLK)
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  if (errno != EINVAL) return errno != EACCES && errno != EAGAIN;
+#endif
   if (::fcntl(fd, F_SETLK, &lock) == 0) return true;
   return errno != EACCES && errno != EAGAIN;
+}
+
+bool TakeLock(int fd, bool input) {
+  return TakeFlock(fd, input) && TakeRecordLock(fd, input);
 }
 
 OsStatus CloseWith(int fd, OsStatus status) {

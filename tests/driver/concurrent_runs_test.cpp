@@ -6,6 +6,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,6 +232,94 @@ TEST(ConcurrentRunsTest, ALockedFileIsNeitherRewrittenNorRead) {
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_EQ(result.standardOutput, ErrorReport(Error::PermissionDenied, row.refusedAt));
     EXPECT_EQ(ReadFileBytes(file), runs.written);
+  }
+}
+
+// Another program's lock, held by a child process until the run has ended.
+enum class LockKind { FlockShared, FlockExclusive, RecordRead, RecordWrite };
+
+class LockHolder {
+ public:
+  LockHolder(const fs::path& file, LockKind kind) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release_[1]);
+      const int fd = open(file.c_str(), O_RDWR);
+      if (fd < 0 || !Take(fd, kind)) _exit(1);
+      const char locked = 'L';
+      if (write(ready[1], &locked, 1) != 1) _exit(1);
+      char ignored;
+      while (read(release_[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char locked = 0;
+    holding_ = read(ready[0], &locked, 1) == 1;
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    close(release_[1]);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool holding() const { return holding_; }
+
+ private:
+  static bool Take(int fd, LockKind kind) {
+    if (kind == LockKind::FlockShared) return flock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (kind == LockKind::FlockExclusive) return flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct flock lock = {};
+    lock.l_type = kind == LockKind::RecordRead ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_SETLK, &lock) == 0;
+  }
+
+  int release_[2] = {-1, -1};
+  pid_t child_ = -1;
+  bool holding_ = false;
+};
+
+// Another program's lock of either kind, flock(2) or an fcntl(2) record lock, on
+// the output or the drawing: a run that meets one it cannot share is refused at
+// that file's opening with 70 "Permission denied" and changes nothing; a shared
+// lock on the drawing lets it read.
+TEST(ConcurrentRunsTest, AnotherProgramsLockOfEitherKind) {
+  const std::string refusedWrite = ErrorReport(Error::PermissionDenied, Step::WriteOpen);
+  const std::string refusedRead = ErrorReport(Error::PermissionDenied, Step::ReadOpen);
+  const struct {
+    const char* what;
+    const char* file;
+    LockKind kind;
+    const std::string& console;  // empty: the run writes its output
+  } rows[] = {
+      {"flock, exclusive, on the output", "TEMP.TXT", LockKind::FlockExclusive, refusedWrite},
+      {"flock, shared, on the output", "TEMP.TXT", LockKind::FlockShared, refusedWrite},
+      {"record write lock on the output", "TEMP.TXT", LockKind::RecordWrite, refusedWrite},
+      {"record read lock on the output", "TEMP.TXT", LockKind::RecordRead, refusedWrite},
+      {"flock, exclusive, on the drawing", "VKT_TEMP.TXT", LockKind::FlockExclusive, refusedRead},
+      {"record write lock on the drawing", "VKT_TEMP.TXT", LockKind::RecordWrite, refusedRead},
+      {"flock, shared, on the drawing", "VKT_TEMP.TXT", LockKind::FlockShared, ""},
+      {"record read lock on the drawing", "VKT_TEMP.TXT", LockKind::RecordRead, ""},
+  };
+  const std::string drawing = LongNumberDrawing();
+  const std::string output = OutputAlone(drawing);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    WriteFileBytes(dir / "VKT_TEMP.TXT", drawing);
+    WriteFileBytes(dir / "TEMP.TXT", "old output\r\n");
+    LockHolder holder(dir / row.file, row.kind);
+    ASSERT_TRUE(holder.holding());
+    const auto result = RunProcess(QuelbBinary(), dir.path());
+    EXPECT_EQ(result.standardOutput, row.console);
+    EXPECT_EQ(result.exitStatus, row.console.empty() ? 0 : 255);
+    EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), row.console.empty() ? output : "old output\r\n");
   }
 }
 

@@ -92,6 +92,56 @@ TEST(DrawingRunTest, CaptionSaysWhatTheCutMakesAndAllDrawsEveryPiece) {
   EXPECT_FALSE(fs::exists(dir / "none.svg"));
 }
 
+// TEMP.TXT as quelb writes it with at most one segment: the rest padded with zeros.
+std::string WriterOutput(const std::string& firstRecord) {
+  std::string output = "hd\r\n";
+  for (int k = 1; k <= 20; ++k) {
+    output += "lc " + std::to_string(k % 6) + "\r\n" + (k == 1 ? firstRecord : " 0 0 0 0") + "\r\n";
+  }
+  return output + "lc2\r\n";
+}
+
+// A drawing in which nothing is drawn says why in the picture: the input's reading
+// (lost to LF line ends, an empty file, no line that begins with a blank) and quelb's
+// output of zeros.
+TEST(DrawingRunTest, AnEmptyDrawingSaysWhyInThePicture) {
+  const std::string lf = "Save the drawing with CR LF line ends.";
+  const std::string empty = "No coordinate line was read: the file is empty.";
+  const std::string noBlank = "with a blank, as a coordinate line does";
+  const std::string zeros = "Every record holds four zeros (0 0 0 0),";
+  const struct {
+    const char* what;
+    std::string drawing, output;
+    std::vector<std::string> shown, notShown;
+  } rows[] = {
+      {"LF line ends", "hd\nlc 1\n 0 0 8 8\n 0 8 8 0\nlc2\n", WriterOutput(" 0 0 0 0"),
+       {lf, zeros}, {empty, noBlank}},
+      {"an empty file", "", WriterOutput(" 0 0 0 0"), {empty, zeros}, {lf, noBlank}},
+      {"no line begins with a blank", "hd\r\n0 0 8 8\r\n", WriterOutput(" 0 0 0 0"),
+       {noBlank, zeros}, {lf, empty}},
+      {"a drawing with a segment", "hd\r\n 0 0 8 8\r\n", WriterOutput(" 0 0 8 8"), {},
+       {lf, empty, noBlank, zeros}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    WriteFileBytes(dir / "VKT_TEMP.TXT", row.drawing);
+    WriteFileBytes(dir / "TEMP.TXT", row.output);
+    RunOptions options;
+    options.arguments = {"VKT_TEMP.TXT", "TEMP.TXT", "-o", "view.svg"};
+    const auto run = RunProcess(QUELB_SVG_BINARY, dir.path(), options);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const testing::SvgSummary svg = testing::ParseSvg(ReadFileBytes(dir / "view.svg"));
+    ASSERT_TRUE(svg.wellFormed) << svg.parserMessage;
+    EXPECT_TRUE(svg.geometryInsideCanvas);
+    const auto has = [&svg](const std::string& text) {
+      return std::find(svg.texts.begin(), svg.texts.end(), text) != svg.texts.end();
+    };
+    for (const std::string& text : row.shown) EXPECT_TRUE(has(text)) << text;
+    for (const std::string& text : row.notShown) EXPECT_FALSE(has(text)) << text;
+  }
+}
+
 // quelb-check's findings on a file: its output before the three summary lines.
 std::string QuelbCheckFindings(const fs::path& dir, const std::string& file) {
   RunOptions options;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "svg/plot_frame.h"
 #include "svg/xml_text.h"
@@ -59,6 +61,41 @@ TEST(RenderSvgTest, ASingleDrawingStandsAloneAndMarksItsSharedEnds) {
   EXPECT_EQ(svg.paths.size(), 3u);
   EXPECT_EQ(svg.circles, 1);
   EXPECT_DOUBLE_EQ(svg.width, svg.height);
+}
+
+// The caption's two lines keep clear of the bottom edge: 20 pixels below the last
+// baseline, room for its descenders.
+TEST(RenderSvgTest, CaptionLinesHaveRoomAboveTheBottomEdge) {
+  PlotDrawing drawing = Drawing("VKT_TEMP.TXT", {{0, 0, 4, 4, 1}});
+  drawing.note = "quelb's cut makes 1 piece; TEMP.TXT holds it";
+  const std::string document = RenderSvg({drawing});
+  const SvgSummary svg = ParseSvg(document);
+  ASSERT_TRUE(svg.wellFormed) << svg.parserMessage;
+  double lowest = 0;
+  for (std::size_t at = document.find("<text "); at != std::string::npos;
+       at = document.find("<text ", at + 1)) {
+    const std::size_t y = document.find(" y=\"", at);
+    lowest = std::max(lowest, std::stod(document.substr(y + 4)));
+  }
+  EXPECT_LE(lowest, svg.height - 20);
+  EXPECT_GT(lowest, svg.height - 40);  // the note is the last line
+}
+
+// A panel with nothing to draw shows why in the plot area; one with a segment does not.
+TEST(RenderSvgTest, AnEmptyPanelShowsItsReason) {
+  PlotDrawing empty = Drawing("VKT_TEMP.TXT", {});
+  empty.emptyReason = {"No coordinate line was read:", "a second line"};
+  PlotDrawing drawn = Drawing("TEMP.TXT", {{0, 0, 4, 4, 1}});
+  drawn.emptyReason = {"never shown"};
+  const SvgSummary svg = ParseSvg(RenderSvg({empty, drawn}));
+  ASSERT_TRUE(svg.wellFormed) << svg.parserMessage;
+  EXPECT_TRUE(svg.geometryInsideCanvas);
+  const auto has = [&svg](const std::string& text) {
+    return std::find(svg.texts.begin(), svg.texts.end(), text) != svg.texts.end();
+  };
+  EXPECT_TRUE(has("No coordinate line was read:"));
+  EXPECT_TRUE(has("a second line"));
+  EXPECT_FALSE(has("never shown"));
 }
 
 TEST(RenderSvgTest, ExtremeAndDegenerateExtentsScaleInsideTheCanvas) {
