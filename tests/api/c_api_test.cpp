@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "api/drawings.h"
+#include "os/os_layer.h"
 #include "quelb/quelb.h"
 #include "support/process.h"
 
@@ -107,7 +108,8 @@ TEST(CApiTest, MemoryAndFolderRunsGiveTheProgramsBytes) {
 std::vector<float> RecordNumbers(const std::string& plotScript) {
   std::vector<float> numbers;
   std::size_t line = 0, start = 0;
-  for (std::size_t end; (end = plotScript.find("\r\n", start)) != std::string::npos; start = end + 2) {
+  for (std::size_t end; (end = plotScript.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
     const std::string text = plotScript.substr(start, end - start);
     if (++line % 2 == 0 || line == 1 || line == 43) continue;
     std::size_t from = 0;
@@ -144,8 +146,8 @@ TEST(CApiTest, NoPiecesWhenTheCutDidNotComplete) {
   for (const char* name : {"three_numbers", "overlap_on_slope", "cut_past_3000"}) {
     for (const NamedDrawing& drawing : LibraryDrawings(kSource)) {
       if (drawing.name != name) continue;
-      quelb_result* result = quelb_cut(drawing.bytes.data(), drawing.bytes.size(),
-                                       QUELB_ARITHMETIC_HARDWARE);
+      quelb_result* result =
+          quelb_cut(drawing.bytes.data(), drawing.bytes.size(), QUELB_ARITHMETIC_HARDWARE);
       EXPECT_EQ(quelb_result_status(result), 255) << name;
       EXPECT_EQ(quelb_result_piece_count(result), 0u) << name;
       EXPECT_EQ(quelb_result_pieces(result), nullptr) << name;
@@ -202,6 +204,50 @@ TEST(CApiTest, ConcurrentCallersGetWhatSingleCallsGive) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
+// Runs in folders on many threads at once, each in its own folder (the process's
+// current folder is never changed), give what a run alone gives.
+TEST(CApiTest, ConcurrentFolderRunsGetWhatSingleRunsGive) {
+  const std::vector<NamedDrawing> drawings = LibraryDrawings(kSource);
+  std::vector<Outcome> expected;
+  for (const NamedDrawing& drawing : drawings) expected.push_back(ProgramRun(drawing.bytes, false));
+  constexpr int kThreads = 8;
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t d = 0; d < drawings.size(); ++d) {
+          const bool software = (t + round + d) % 2 == 1;
+          if (FolderRun(drawings[d].bytes, software) != expected[d]) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// A TEMP.TXT that this very process holds open for writing, as another run on another
+// thread would while it writes, is refused to a run as one held by another program
+// is: the locks are the open file's, not the process's.
+TEST(CApiTest, AnOutputHeldInThisProcessIsRefusedToAFolderRun) {
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", ReadFileBytes(kSource / "examples/VKT_TEMP.TXT"));
+  WriteFileBytes(dir / "TEMP.TXT", "old");
+  OsFile held;
+  ASSERT_EQ(Os().openOutput(kNoHandle, (dir / "TEMP.TXT").string(), held), kOsDone);
+  Outcome outcome;
+  std::thread other([&] {
+    outcome = Taken(quelb_run_folder(dir.path().string().c_str(), QUELB_ARITHMETIC_HARDWARE),
+                    std::nullopt);
+  });
+  other.join();
+  Os().close(held.handle);
+  EXPECT_EQ(outcome.status, 255);
+  EXPECT_EQ(outcome.report, "\r\nPermission denied in module QUELB    at address 1F6A:0287\r\n");
+  EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), "old");
+}
+
 #if defined(__x86_64__)
 // The caller's x87 state (here 53-bit precision, as 64-bit Windows starts processes)
 // is its own: the run computes in its own state and puts the caller's back.
@@ -255,10 +301,10 @@ TEST(CApiTest, CheckGivesQuelbChecksFindingsAndReport) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < quelb_check_finding_count(check); ++i) {
       const int line = quelb_check_finding_line(check, i);
-      const std::string text = std::string("VKT_TEMP.TXT") +
-                               (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                               (quelb_check_finding_severity(check, i) == QUELB_ERROR ? "error" : "warning") +
-                               ": " + quelb_check_finding_text(check, i) + "\n";
+      const std::string text =
+          std::string("VKT_TEMP.TXT") + (line > 0 ? ":" + std::to_string(line) : std::string()) +
+          ": " + (quelb_check_finding_severity(check, i) == QUELB_ERROR ? "error" : "warning") +
+          ": " + quelb_check_finding_text(check, i) + "\n";
       EXPECT_EQ(program.standardOutput.substr(at, text.size()), text);
       at += text.size();
     }
