@@ -15,18 +15,6 @@ if(CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version)
 endif()
 include(GNUInstallDirs)
 
-set(QUELB_VERSION_MINOR_NUMBER ${PROJECT_VERSION_MINOR})
-if(NOT QUELB_VERSION_MINOR_NUMBER)
-  set(QUELB_VERSION_MINOR_NUMBER 0)
-endif()
-set(QUELB_VERSION_PATCH_NUMBER ${PROJECT_VERSION_PATCH})
-if(NOT QUELB_VERSION_PATCH_NUMBER)
-  set(QUELB_VERSION_PATCH_NUMBER 0)
-endif()
-set(QUELB_LIBRARY_VERSION
-    ${PROJECT_VERSION_MAJOR}.${QUELB_VERSION_MINOR_NUMBER}.${QUELB_VERSION_PATCH_NUMBER})
-configure_file(include/quelb/quelb_version.h.in
-               ${CMAKE_CURRENT_BINARY_DIR}/include/quelb/quelb_version.h @ONLY)
 
 set(QUELB_API_SOURCES api/run_job.cpp api/quelb_c_api.cpp os/memory/memory_os.cpp
                       os/posix/os_posix_job_signals.cpp os/win32/os_win32_job_signals.cpp)
