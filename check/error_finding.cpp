@@ -79,7 +79,9 @@ Finding ErrorFinding(const FileView& file) {
   const RunTimeError& error = *run.error;
   Finding finding{0, Severity::Error, std::string(ErrorMessageText(error.word()))};
   std::string cause;
-  if (run.errorPhase == Phase::Splitting) {
+  if (run.errorPhase == Phase::Writing) {
+    cause = run.writing->cause;
+  } else if (run.errorPhase == Phase::Splitting) {
     cause = SplittingCause(error.word());
     // A full table is the whole cut's fault, not the pair's that found it full.
     if (run.failedPair && error.word() != Error::SubscriptOutOfRange) {

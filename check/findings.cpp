@@ -123,13 +123,21 @@ std::vector<std::string> SummaryLines(const QuelbRun& run, std::size_t errors,
   std::string read =
       Plural(static_cast<std::size_t>(run.coordinateLines), "coordinate line", "coordinate lines") +
       " read";
-  if (!run.error) read += "; " + CutSummary(run.pieces.size());
+  if (!run.error) {
+    read += "; " + CutSummary(run.pieces.size());
+  } else if (run.errorPhase == Phase::Writing) {
+    read += "; " + Plural(run.pieces.size(), "segment", "segments") + " after cutting";
+  }
   lines.push_back(read);
   if (run.error) {
     lines.push_back("quelb ends with status 255 and the report \"" + ReportText(*run.error) +
                     "\"; it does not write TEMP.TXT");
   } else {
-    lines.push_back("quelb ends normally, with status 0 and no report");
+    std::string end = "quelb ends normally, with status 0 and no report";
+    if (run.writing && !run.writing->assumption.empty()) {
+      end += " (" + run.writing->assumption + ")";
+    }
+    lines.push_back(end);
   }
   lines.push_back(errors + warnings == 0 ? std::string("no findings")
                                          : Plural(errors, "error", "errors") + ", " +

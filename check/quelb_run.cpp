@@ -76,7 +76,8 @@ std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const Segmen
 
 }  // namespace
 
-QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
+                    bool foreseeWriting) {
   QuelbRun run;
   // The run is too large for the stack.
   const auto quelb = std::make_unique<Run>(where);
@@ -99,7 +100,17 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
     CloseEveryChannel(quelb->channels);
     std::rethrow_exception(log.sinkFailure);
   }
-  if (!outcome.error) return run;
+  if (!outcome.error) {
+    if (foreseeWriting) {
+      run.writing = ForeseeWriting(where, run.pieces);
+      if (run.writing->error) {
+        run.error = run.writing->error;
+        run.errorPhase = Phase::Writing;
+        run.failedLine = run.lineCount;
+      }
+    }
+    return run;
+  }
   const RunTimeError& error = *outcome.error;
   run.error = error;
   run.errorPhase = PhaseOf(error);
@@ -111,10 +122,12 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
   return run;
 }
 
-QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeWriting) {
   const std::filesystem::path file(path);
   const std::string directory = file.parent_path().string();
-  if (directory.empty()) return RunQuelbIn(OsContext(), file.filename().string(), sink);
+  if (directory.empty()) {
+    return RunQuelbIn(OsContext(), file.filename().string(), sink, foreseeWriting);
+  }
   // The file's folder as the run's own: its name rules then apply to the file's name
   // alone. A folder that cannot be found reports as the opening of the file would.
   OsHandle folder = kNoHandle;
@@ -128,7 +141,7 @@ QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
     OsHandle folder;
     ~FolderClose() { Os().close(folder); }
   } close{folder};
-  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink);
+  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink, foreseeWriting);
 }
 
 QuelbRun RunQuelbOn(const std::string& path) {

@@ -19,6 +19,7 @@ constexpr OsLayer kHostOs = {
     .openFolder = host::OpenFolder,
     .enterDirectory = host::EnterDirectory,
     .leaveDirectory = host::LeaveDirectory,
+    .foreseeOutput = host::ForeseeOutput,
     .inputIsConsole = host::InputIsConsole,
     .outputIsConsole = host::OutputIsConsole,
     .consoleWrite = host::ConsoleWrite,

@@ -7,43 +7,43 @@ namespace quelb::check::testing {
 const std::vector<CheckFixture>& CheckFixtures() {
   static const std::vector<CheckFixture> fixtures = {
       {"CleanDrawing", std::string("hd\r\nlc 1\r\n 0 0 4 4\r\nlc 2\r\n 0 4 4 0\r\nlc2\r\n", 41),
-       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "no findings\n",
        0},
       {"LfLineEnds", std::string("hd\nlc 1\n 0 0 4 4\nlc 2\n 0 4 4 0\nlc2\n", 35),
        "VKT_TEMP.TXT:1: warning: lines 1 to 6 end in line feeds without carriage returns (as in a "
        "file saved with LF line ends): quelb reads lines 1 to 6 as one line and skips it, losing "
        "the 2 coordinate lines among them\n"
-       "0 coordinate lines read; 0 segments after cutting; all 20 records of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "0 coordinate lines read; 0 segments after cutting; all 20 records of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 1 warning\n",
        1},
       {"StrayLineFeedJoinsTheNextLine", std::string("hd\r\n 0 0 4 4\n 0 4 4 0\r\n", 23),
        "VKT_TEMP.TXT:2: warning: this line ends in a line feed without a carriage return (as in a "
        "file saved with LF line ends): quelb reads lines 2 to 3 as one line, a coordinate line, "
        "losing the 1 coordinate line after the first\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(333) +
        "0 errors, 1 warning\n",
        1},
       {"EndOfFileMarkBeforeTheEnd", std::string("hd\r\n 0 0 4 4\r\n\x1A 0 4 4 0\r\nlc2\r\n", 30),
        "VKT_TEMP.TXT:3: warning: end-of-file mark (byte 1A): quelb ignores the 15 bytes after it "
        "(lines 3 to 4), among them 1 coordinate line\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 1 warning\n",
        1},
       {"EndOfFileMarkAtTheEndIsFine", std::string(" 0 0 4 4\r\n\x1A", 11),
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "no findings\n",
        0},
       {"ZeroBytesDropped", std::string(" 0 0 4\0 4\r\nl\0c2\r\n", 17),
        "VKT_TEMP.TXT:1: warning: 1 zero byte in this line is dropped\n"
        "VKT_TEMP.TXT:2: warning: 1 zero byte in this line is dropped\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 2 warnings\n",
        1},
       {"SkippedLinesThatLookLikeCoordinates",
@@ -56,15 +56,15 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "begins with a blank is a coordinate line\n"
        "VKT_TEMP.TXT:4: warning: this line is skipped: it begins with a tab, and only a line that "
        "begins with a blank is a coordinate line\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 4 warnings\n",
        1},
       {"TwoBlanksInARow", std::string("  1 2 3 4\r\n", 11),
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has two "
        "blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(330) +
        "0 errors, 1 warning\n",
        1},
       {"TabAndComma", std::string(" 1\t2 3 4 5\r\n 1,2, 3 4\r\n", 23),
@@ -82,22 +82,22 @@ const std::vector<CheckFixture>& CheckFixtures() {
       {"CommaInsideAField", std::string(" 1,5 2 3 4\r\n", 12),
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a "
        "comma: the four numbers read are 1, 2, 3 and 4\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 1 warning\n",
        1},
       {"MoreThanFourNumbers", std::string(" 1 2 3 4 5\r\n", 12),
        "VKT_TEMP.TXT:1: warning: this line holds 5 numbers: everything after the third blank is "
        "the fourth field, \"4 5\", read as 45\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(330) +
        "0 errors, 1 warning\n",
        1},
       {"FieldWithoutANumber", std::string(" 1 x 3 4\r\n 1 2 3 \r\n", 19),
        "VKT_TEMP.TXT:1: warning: field 2 \"x\" holds no number and reads as 0\n"
        "VKT_TEMP.TXT:2: warning: field 4 is empty and reads as 0\n"
-       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(385) +
        "0 errors, 2 warnings\n",
        1},
       {"TextAfterANumber", std::string(" 1 2cm 3 4 (top)\r\n", 18),
@@ -105,15 +105,15 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "it reads as 2\n"
        "VKT_TEMP.TXT:1: warning: in field 4 \"4 (top)\" the text \"(top)\" after the number is "
        "ignored: it reads as 4\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 2 warnings\n",
        1},
       {"ZeroLengthAfterRounding", std::string(" 1 2 1.00000001 2\r\n", 19),
        "VKT_TEMP.TXT:1: warning: this segment has length zero in single precision: both ends are "
        "(1, 2)\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+       EndsNormally(329) +
        "0 errors, 1 warning\n",
        1},
       {"TooFewFields", std::string("hd\r\n 0 0 4 4\r\n 1 2 3\r\n", 22),
@@ -162,8 +162,8 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "VKT_TEMP.TXT:3: warning: the fields are cut at single blanks only, and this line has "
        "two blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
        "2 coordinate lines read; 2 segments after cutting; records 3 to 20 of TEMP.TXT are "
-       "zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "zeros\n" +
+       EndsNormally(330) +
        "0 errors, 1 warning\n",
        1},
       // The pair whose crossing fails is named, with the lines it came from.
@@ -240,18 +240,18 @@ const std::vector<CheckFixture>& CheckFixtures() {
        255},
       // The boundaries of what TEMP.TXT holds: one record of zeros, then none.
       {"NineteenSegments", HorizontalLines(19),
-       "19 coordinate lines read; 19 segments after cutting; record 20 of TEMP.TXT is zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "19 coordinate lines read; 19 segments after cutting; record 20 of TEMP.TXT is zeros\n" +
+       EndsNormally(349) +
        "no findings\n",
        0},
       {"TwentySegments", HorizontalLines(20),
-       "20 coordinate lines read; 20 segments after cutting; TEMP.TXT holds all 20\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "20 coordinate lines read; 20 segments after cutting; TEMP.TXT holds all 20\n" +
+       EndsNormally(351) +
        "no findings\n",
        0},
       {"ThreeThousandLinesFit", HorizontalLines(3000),
-       "3000 coordinate lines read; 3000 segments after cutting; TEMP.TXT holds the first 20\n"
-       "quelb ends normally, with status 0 and no report\n"
+       "3000 coordinate lines read; 3000 segments after cutting; TEMP.TXT holds the first 20\n" +
+       EndsNormally(351) +
        "no findings\n",
        0},
   };

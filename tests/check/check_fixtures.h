@@ -42,6 +42,13 @@ inline std::string Grid(int n) {
   return text;
 }
 
+// The summary line of a run that ends normally, writing TEMP.TXT of that length on a
+// disk.
+inline std::string EndsNormally(int bytes) {
+  return "quelb ends normally, with status 0 and no report (assuming the disk has room for the " +
+         std::to_string(bytes) + " bytes of TEMP.TXT)\n";
+}
+
 const std::vector<CheckFixture>& CheckFixtures();
 
 }  // namespace quelb::check::testing

@@ -47,7 +47,8 @@ TEST(QuelbCheckTest, TheBundledExampleHasNoFindings) {
   const auto run = RunProcess(QUELB_CHECK_BINARY, QUELB_SOURCE_DIR, options);
   EXPECT_EQ(run.standardOutput,
             "24 coordinate lines read; 95 segments after cutting; TEMP.TXT holds the first 20\n"
-            "quelb ends normally, with status 0 and no report\n"
+            "quelb ends normally, with status 0 and no report (assuming the disk has room for "
+            "the 342 bytes of TEMP.TXT)\n"
             "no findings\n");
   EXPECT_EQ(run.exitStatus, 0);
 }

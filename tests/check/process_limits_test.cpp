@@ -108,7 +108,8 @@ TEST(CheckProcessLimitsTest, AddressSpaceLimitEndsInOutOfMemoryOrTheWholeOutput)
   const std::string full = std::string(kSkippedFirstLine) +
                            "2 coordinate lines read; 4 segments after cutting; records 5 to 20 "
                            "of TEMP.TXT are zeros\n"
-                           "quelb ends normally, with status 0 and no report\n"
+                           "quelb ends normally, with status 0 and no report (assuming the disk has room for the 329 "
+      "bytes of TEMP.TXT)\n"
                            "0 errors, 1 warning\n";
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", input);
@@ -168,7 +169,8 @@ TEST(CheckProcessLimitsTest, ADrawingLargerThanTheAddressSpaceIsCheckedWhole) {
       "), among them 1 coordinate line\n"
       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are "
       "zeros\n"
-      "quelb ends normally, with status 0 and no report\n"
+      "quelb ends normally, with status 0 and no report (assuming the disk has room for the 329 "
+      "bytes of TEMP.TXT)\n"
       "0 errors, 3 warnings\n";
   const auto result = RunShell(dir, "ulimit -v 16384 && exec $CHECK");
   EXPECT_EQ(result.termSignal, 0);
