@@ -77,7 +77,7 @@ std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const Segmen
 }  // namespace
 
 QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
-                    bool foreseeWriting) {
+                    bool foreseeHost) {
   QuelbRun run;
   // The run is too large for the stack.
   const auto quelb = std::make_unique<Run>(where);
@@ -101,7 +101,7 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
     std::rethrow_exception(log.sinkFailure);
   }
   if (!outcome.error) {
-    if (foreseeWriting) {
+    if (foreseeHost) {
       run.writing = ForeseeWriting(where, run.pieces);
       if (run.writing->error) {
         run.error = run.writing->error;
@@ -119,14 +119,18 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
   const bool takingLine = error.phase() == quelb::Phase::TakeLine && run.lineCount > 0;
   run.failedLine = takingLine ? run.lineCount - 1 : run.lineCount;
   run.failedPair = FailedPair(error, quelb->table);
+  if (foreseeHost && run.errorPhase == Phase::Opening &&
+      error.word() == Error::PathFileAccessError) {
+    run.openingBar = where.Layer().explainInput(where.folder(), name);
+  }
   return run;
 }
 
-QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeWriting) {
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost) {
   const std::filesystem::path file(path);
   const std::string directory = file.parent_path().string();
   if (directory.empty()) {
-    return RunQuelbIn(OsContext(), file.filename().string(), sink, foreseeWriting);
+    return RunQuelbIn(OsContext(), file.filename().string(), sink, foreseeHost);
   }
   // The file's folder as the run's own: its name rules then apply to the file's name
   // alone. A folder that cannot be found reports as the opening of the file would.
@@ -141,7 +145,7 @@ QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeWriting
     OsHandle folder;
     ~FolderClose() { Os().close(folder); }
   } close{folder};
-  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink, foreseeWriting);
+  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink, foreseeHost);
 }
 
 QuelbRun RunQuelbOn(const std::string& path) {

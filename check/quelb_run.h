@@ -52,6 +52,9 @@ struct QuelbRun {
   // The writing foreseen, when the run was asked to and the cut completed; its error,
   // if any, is error too (errorPhase Writing).
   std::optional<WritingForecast> writing;
+  // Why the file could not be opened, when the run was asked to look and the opening
+  // failed with a Path/File access error.
+  InputBar openingBar = InputBar::Unknown;
 };
 
 // Told of every line as quelb's reading delivers it, before the reading handles it.
@@ -66,14 +69,14 @@ class LineSink {
 // name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, as one run of
 // quelb's own, in the arithmetic in force. Each line goes to sink and is not kept, so
 // the run needs the same memory for a drawing of any length. No channel is left open.
-// With foreseeWriting, a cut that completed is followed by the forecast of the writing
-// of TEMP.TXT in the file's folder.
-QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeWriting = false);
+// With foreseeHost, the host is looked at as well: why an opening failed, and, after a
+// cut that completed, the forecast of the writing of TEMP.TXT in the file's folder.
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost = false);
 
 // The same on the file of that name in the folder and through the seam table given
 // (the library's runs on bytes in memory).
 QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
-                    bool foreseeWriting = false);
+                    bool foreseeHost = false);
 
 // The same, keeping every line in lines.
 QuelbRun RunQuelbOn(const std::string& path);

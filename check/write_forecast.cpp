@@ -27,8 +27,8 @@ std::string BarCause(const OutputForecast& forecast) {
     case OutputBar::FileNotWritable:
       return "there is no permission to write TEMP.TXT";
     case OutputBar::RecordLock:
-      return "another program holds a lock on TEMP.TXT (a record lock, as fcntl takes); quelb "
-             "does not wait for it";
+      return "another program holds a lock on TEMP.TXT (a record lock, such as fcntl or "
+             "LockFileEx takes); quelb does not wait for it";
     case OutputBar::WholeFileLock:
       return "another program holds a lock on TEMP.TXT (a whole-file lock, as flock takes); "
              "quelb does not wait for it";

@@ -55,6 +55,7 @@ struct DecimalReading {
   bool anyDigit = false;      // at least one digit, zeros included
   bool point = false;         // a point was taken
   bool exponentPart = false;  // an E or D was taken
+  bool exponentDigit = false;  // a digit came after it
   int digitsAfterPoint = 0;
   std::uint64_t mantissa = 0;  // M: the first 19 significant digits, padded to 19
   std::uint64_t digits = 0;    // the same digits unpadded: M = digits x 10^(19 - kept)

@@ -28,6 +28,7 @@ OsStatus OpenFolder(std::string_view directory, OsHandle& folder);
 OsStatus EnterDirectory(std::string_view directory, std::string& home);
 void LeaveDirectory(const std::string& home);
 void ForeseeOutput(OsHandle folder, std::string_view name, OutputForecast& forecast);
+InputBar ExplainInput(OsHandle folder, std::string_view name);
 
 // --- Console (os_*_console.cpp).
 bool InputIsConsole();

@@ -20,6 +20,7 @@ constexpr OsLayer kHostOs = {
     .enterDirectory = host::EnterDirectory,
     .leaveDirectory = host::LeaveDirectory,
     .foreseeOutput = host::ForeseeOutput,
+    .explainInput = host::ExplainInput,
     .inputIsConsole = host::InputIsConsole,
     .outputIsConsole = host::OutputIsConsole,
     .consoleWrite = host::ConsoleWrite,

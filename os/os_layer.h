@@ -84,6 +84,15 @@ struct OutputForecast {
   bool locksSeen = false;
 };
 
+// Why a name cannot be opened for reading, as far as the host can tell by looking.
+enum class InputBar : std::uint8_t {
+  Unknown,              // the host cannot tell (or sees nothing in the way)
+  IsDirectory,          // the name is a folder
+  IsNoFile,             // the name is no file to read (a socket)
+  NotReadable,          // no permission to read the file
+  FolderNotSearchable,  // no permission to look into a folder on the way
+};
+
 struct OsLayer {
   // --- Files. Names are the program's own: relative or absolute, with '\' or '/'
   // between components. A relative name is taken in the folder given (kNoHandle: the
@@ -128,6 +137,8 @@ struct OsLayer {
   // opening it for writing or changing anything; a lock that the look takes to test
   // for another program's is released before it returns.
   void (*foreseeOutput)(OsHandle folder, std::string_view name, OutputForecast& forecast);
+  // What keeps openInput of the name from opening it, looked at without opening it.
+  InputBar (*explainInput)(OsHandle folder, std::string_view name);
 
   // --- Console: standard input and standard output.
   // Whether standard input is a console from which this process can read a key.

@@ -114,6 +114,10 @@ struct MemoryOs::Calls {
     forecast.target = os.files_.count(name) != 0 ? OutputTarget::Disk : OutputTarget::NewFile;
     forecast.locksSeen = true;
   }
+  static InputBar ExplainInput(OsHandle, std::string_view path) {
+    const std::string_view name = LastComponent(path);
+    return name.empty() || name == "." || name == ".." ? InputBar::IsDirectory : InputBar::Unknown;
+  }
 
   // A run writes no console of its own: its reports come back in its outcome.
   static OsStatus ConsoleWrite(const void*, std::size_t count, std::size_t& written) {
@@ -149,6 +153,7 @@ constexpr OsLayer kMemoryLayer{
     .enterDirectory = MemoryOs::Calls::EnterDirectory,
     .leaveDirectory = MemoryOs::Calls::LeaveDirectory,
     .foreseeOutput = MemoryOs::Calls::ForeseeOutput,
+    .explainInput = MemoryOs::Calls::ExplainInput,
     .inputIsConsole = MemoryOs::Calls::NoConsole,
     .outputIsConsole = MemoryOs::Calls::NoConsole,
     .consoleWrite = MemoryOs::Calls::ConsoleWrite,

@@ -1,10 +1,11 @@
-// The POSIX side's look at what opening a name for output would meet, made without
+// The POSIX side's look at what opening a name would meet, made without
 // creating, opening for writing or changing anything: the name's kind from stat(2),
 // the write permission as the effective user has it from faccessat(2) (which also
 // sees a file system mounted read-only, where a superuser's permission does not
 // hold), that mount from statvfs(2), and other programs' locks from a descriptor
 // opened for reading only: fcntl(2) asks for a record lock that would conflict,
-// flock(2) takes a whole-file lock without waiting and gives it back at once.
+// flock(2) takes a whole-file lock without waiting and gives it back at once. For a
+// name that cannot be read, the same looks say why.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -171,6 +172,21 @@ void ForeseeOutput(OsHandle folder, std::string_view name, OutputForecast& forec
   forecast.target = OutputTarget::Disk;
   WritePermission(in, path, OutputBar::FileNotWritable, forecast);
   if (forecast.bar == OutputBar::None) OtherLocks(in, path, forecast);
+}
+
+InputBar ExplainInput(OsHandle folder, std::string_view name) {
+  const std::string path = HostPath(name);
+  const int in = FolderDescriptor(folder);
+  struct stat info;
+  if (::fstatat(in, path.c_str(), &info, 0) != 0) {
+    return errno == EACCES ? InputBar::FolderNotSearchable : InputBar::Unknown;
+  }
+  if (S_ISDIR(info.st_mode)) return InputBar::IsDirectory;
+  if (S_ISSOCK(info.st_mode)) return InputBar::IsNoFile;
+  if (::faccessat(in, path.c_str(), R_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    return InputBar::NotReadable;
+  }
+  return InputBar::Unknown;
 }
 
 }  // namespace quelb::host

@@ -4,7 +4,8 @@
 // for reading that shares only reading (it fails as the output's own open would); and
 // another run's lock, by taking the output's own lock without waiting on that reading
 // handle and giving it back at once. The folder's permissions and a device's writes
-// this host cannot tell beforehand.
+// this host cannot tell beforehand. For a name that cannot be read, the attributes
+// show a folder.
 #include <windows.h>
 
 #include "os/win32/os_win32.h"
@@ -67,6 +68,15 @@ void ForeseeOutput(OsHandle folder, std::string_view name, OutputForecast& forec
     return;
   }
   OtherHolders(path, forecast);
+}
+
+// Only a folder shows in the attributes; the permissions need the open itself.
+InputBar ExplainInput(OsHandle folder, std::string_view name) {
+  const DWORD attributes = GetFileAttributesW(InFolder(folder, name).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return InputBar::IsDirectory;
+  }
+  return InputBar::Unknown;
 }
 
 }  // namespace quelb::host
