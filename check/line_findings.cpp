@@ -225,8 +225,8 @@ std::string TraitMessage(const std::string& reads, const NumberTextTraits& trait
   if (traits.radixWrapped && traits.radixBits == 16) {
     return reads +
            ": a &H or &O number below &H10000 is taken as 16 bits, so &H8000 to &HFFFF "
-           "(&O100000 to &O177777) read as -32768 to -1, while &H10000 and above keep their "
-           "value";
+           "(&O100000 to &O177777) read as -32768 to -1, while &H10000 to &H7FFFFFFF keep "
+           "their value";
   }
   if (traits.radixWrapped) {
     return reads + ": a &H or &O number from &H80000000 on is taken as 32 bits and reads as "

@@ -148,9 +148,9 @@ QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost) {
   return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink, foreseeHost);
 }
 
-QuelbRun RunQuelbOn(const std::string& path) {
+QuelbRun RunQuelbOn(const std::string& path, bool foreseeHost) {
   KeepLines keep;
-  QuelbRun run = RunQuelbOn(path, keep);
+  QuelbRun run = RunQuelbOn(path, keep, foreseeHost);
   run.lines = std::move(keep.lines);
   return run;
 }

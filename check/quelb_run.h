@@ -79,6 +79,6 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
                     bool foreseeHost = false);
 
 // The same, keeping every line in lines.
-QuelbRun RunQuelbOn(const std::string& path);
+QuelbRun RunQuelbOn(const std::string& path, bool foreseeHost = false);
 
 }  // namespace quelb::check

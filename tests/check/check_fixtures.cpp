@@ -23,9 +23,12 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "VKT_TEMP.TXT:2: warning: this line ends in a line feed without a carriage return (as in a "
        "file saved with LF line ends): quelb reads lines 2 to 3 as one line, a coordinate line, "
        "losing the 1 coordinate line after the first\n"
+       "VKT_TEMP.TXT:2: warning: read as one line, this coordinate line gives the segment from "
+       "(0, 0) to (4, 40440): its fourth field runs on across the line feeds to the end of the "
+       "joined line, and its digits join into 40440\n"
        "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
        EndsNormally(333) +
-       "0 errors, 1 warning\n",
+       "0 errors, 2 warnings\n",
        1},
       {"EndOfFileMarkBeforeTheEnd", std::string("hd\r\n 0 0 4 4\r\n\x1A 0 4 4 0\r\nlc2\r\n", 30),
        "VKT_TEMP.TXT:3: warning: end-of-file mark (byte 1A): quelb ignores the 15 bytes after it "
@@ -60,6 +63,81 @@ const std::vector<CheckFixture>& CheckFixtures() {
        EndsNormally(329) +
        "0 errors, 4 warnings\n",
        1},
+      // A byte-order mark, or any other byte, before the blank of a coordinate line.
+      {"ByteOrderMark", std::string("\xEF\xBB\xBF 0 0 8 8\r\n 0 8 8 0\r\n", 23),
+       "VKT_TEMP.TXT:1: warning: this line is skipped: before its first blank it has the 3 bytes "
+       "\"\\xEF\\xBB\\xBF\" (a UTF-8 byte-order mark, which some editors write at the start of a "
+       "file), and only a line that begins with a blank is a coordinate line\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
+       1, " 0 8 8 0"},
+      {"StrayByteBeforeTheBlank", std::string("hd\r\n* 1 2 3 4\r\n 0 0 4 4\r\n", 24),
+       "VKT_TEMP.TXT:2: warning: this line is skipped: before its first blank it has the byte "
+       "\"*\", and only a line that begins with a blank is a coordinate line\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
+       1, " 0 0 4 4"},
+      {"TabsBetweenTheNumbers", std::string(" 0\t0\t8\t8\r\n", 10),
+       "VKT_TEMP.TXT:1: error: Illegal function call: this coordinate line has fewer than four "
+       "fields (a coordinate line is a blank and four numbers separated by single blanks): it "
+       "has tabs between its numbers, and quelb cuts the fields at blanks only\n"
+       "0 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:011E\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // The number reading passes over a tab after the last number: nothing changes.
+      {"TabAfterTheLastNumberChangesNothing", std::string(" 1 2 3 4\t\r\n", 11),
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "no findings\n",
+       0, " 1 2 3 4"},
+      {"LfFileThatStartsWithACoordinateLine", std::string(" 0 0 8 8\n 0 8 8 0\n", 18),
+       "VKT_TEMP.TXT:1: warning: lines 1 to 2 end in line feeds without carriage returns (as in a "
+       "file saved with LF line ends): quelb reads lines 1 to 2 as one line, a coordinate line, "
+       "losing the 1 coordinate line after the first\n"
+       "VKT_TEMP.TXT:1: warning: read as one line, this coordinate line gives the segment from "
+       "(0, 0) to (8, 80880): its fourth field runs on across the line feeds to the end of the "
+       "joined line, and its digits join into 80880\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(333) + "0 errors, 2 warnings\n",
+       1, " 0 0 8 80880"},
+      // LF line ends make one line of the whole file: 36003 bytes.
+      {"LfLineEndsMakeALineTooLong", "hd\n" + Repeated(" 1 2 3 4\n", 4000),
+       "VKT_TEMP.TXT:1: error: Illegal function call: this line is longer than 32767 bytes: lines "
+       "1 to 4001 end in line feeds without carriage returns (as in a file saved with LF line "
+       "ends), and quelb, which ends a line only at a carriage return, reads them as one line of "
+       "36003 bytes\n"
+       "0 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:0089\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      {"ZeroByteJoinsDigits", std::string(" 1\0" "2 3 4 5\r\n", 12),
+       "VKT_TEMP.TXT:1: warning: 1 zero byte in this line is dropped: it stood between the digits "
+       "1 and 2, which join into one number (field 1 reads as 12)\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(330) + "0 errors, 1 warning\n",
+       1, " 4 5 12 3"},
+      {"RadixNumbersWrap", std::string(" &HFFFF &O177777 &H10000 &HFFFFFFFF\r\n", 37),
+       "VKT_TEMP.TXT:1: warning: field 1 \"&HFFFF\" reads as -1: a &H or &O number below &H10000 "
+       "is taken as 16 bits, so &H8000 to &HFFFF (&O100000 to &O177777) read as -32768 to -1, "
+       "while &H10000 to &H7FFFFFFF keep their value\n"
+       "VKT_TEMP.TXT:1: warning: field 2 \"&O177777\" reads as -1: a &H or &O number below "
+       "&H10000 is taken as 16 bits, so &H8000 to &HFFFF (&O100000 to &O177777) read as -32768 "
+       "to -1, while &H10000 to &H7FFFFFFF keep their value\n"
+       "VKT_TEMP.TXT:1: warning: field 4 \"&HFFFFFFFF\" reads as -1: a &H or &O number from "
+       "&H80000000 on is taken as 32 bits and reads as negative\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(333) + "0 errors, 3 warnings\n",
+       1, "-1-1 65536-1"},
+      {"ExponentWithoutDigits", std::string(" 1E 1E+ 2 3\r\n", 13),
+       "VKT_TEMP.TXT:1: warning: field 1 \"1E\" reads as 1: its exponent letter has no digits after "
+       "it, which counts as exponent 0\n"
+       "VKT_TEMP.TXT:1: warning: field 2 \"1E+\" reads as 1: its exponent letter has no digits "
+       "after it, which counts as exponent 0\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 2 warnings\n",
+       1, " 1 1 2 3"},
       {"TwoBlanksInARow", std::string("  1 2 3 4\r\n", 11),
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has two "
        "blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
@@ -71,7 +149,8 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a "
        "tab: the four numbers read are 12, 3, 4 and 5\n"
        "VKT_TEMP.TXT:2: error: Illegal function call: this coordinate line has fewer than four "
-       "fields (a coordinate line is a blank and four numbers separated by single blanks)\n"
+       "fields (a coordinate line is a blank and four numbers separated by single blanks): it "
+       "has commas between its numbers, and quelb cuts the fields at blanks only\n"
        "1 coordinate line read\n"
        "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
        "address 1F6A:017C\"; it does not write TEMP.TXT\n"

@@ -12,7 +12,16 @@ struct CheckFixture {
   std::string input;     // the bytes of VKT_TEMP.TXT
   std::string expected;  // quelb-check's whole standard output
   int status;
+  // Where a finding names the values quelb reads: the first coordinate record of the
+  // TEMP.TXT that quelb writes, without its line end.
+  const char* firstRecord = nullptr;
 };
+
+inline std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int k = 0; k < times; ++k) repeated += text;
+  return repeated;
+}
 
 // n coordinate lines, each a horizontal segment of its own height: nothing crosses.
 inline std::string HorizontalLines(int n) {
