@@ -96,7 +96,8 @@ std::string SplittingCause(ErrorWord word) {
 // ..." for a piece of the cut, which keeps the line of the segment it was cut from.
 std::string PairText(const QuelbRun& run, int entry, const Segment& s, int line) {
   const bool piece = entry > run.coordinateLines;
-  std::string text = piece ? "a piece of line " + std::to_string(line) + ", from (" : "the segment from (";
+  std::string text =
+      piece ? "a piece of line " + std::to_string(line) + ", from (" : "the segment from (";
   text += NumberText(s.x1) + ", " + NumberText(s.y1) + ") to (" + NumberText(s.x2) + ", " +
           NumberText(s.y2) + ")";
   if (!piece) text += " on line " + std::to_string(line);

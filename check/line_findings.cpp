@@ -108,9 +108,8 @@ void ZeroByteFinding(const std::string& text, const LinePlace& place,
                      std::vector<Finding>& findings) {
   const std::uint64_t zeros = place.zeroBytes.value_or(0);
   if (zeros == 0) return;
-  std::string message =
-      Count(zeros, "zero byte", "zero bytes") + " in this line " + (zeros == 1 ? "is" : "are") +
-      " dropped";
+  std::string message = Count(zeros, "zero byte", "zero bytes") + " in this line " +
+                        (zeros == 1 ? "is" : "are") + " dropped";
   for (const std::size_t at : place.zeroAt) {
     if (at > 0 && at < text.size() && IsDigit(text[at - 1]) && IsDigit(text[at])) {
       message += JoinedDigits(text, at, zeros == 1);
@@ -142,7 +141,9 @@ bool PrefixFinding(const std::string& text, const LinePlace& place,
   while (rest.size() > 1 && rest.back() == ' ') rest.remove_suffix(1);
   if (!FourPlainNumbers(rest)) return false;
   const std::string_view prefix = line.substr(0, blank);
-  std::string what = (prefix.size() == 1 ? "the byte " : "the " + Count(prefix.size(), "byte", "bytes") + " ") + Quoted(prefix);
+  std::string what =
+      (prefix.size() == 1 ? "the byte " : "the " + Count(prefix.size(), "byte", "bytes") + " ") +
+      Quoted(prefix);
   if (prefix == "\xEF\xBB\xBF") {
     what += " (a UTF-8 byte-order mark, which some editors write at the start of a file)";
   }
@@ -229,8 +230,9 @@ std::string TraitMessage(const std::string& reads, const NumberTextTraits& trait
            "their value";
   }
   if (traits.radixWrapped) {
-    return reads + ": a &H or &O number from &H80000000 on is taken as 32 bits and reads as "
-                   "negative";
+    return reads +
+           ": a &H or &O number from &H80000000 on is taken as 32 bits and reads as "
+           "negative";
   }
   if (traits.exponentWithoutDigits) {
     return reads + ": its exponent letter has no digits after it, which counts as exponent 0";
@@ -257,9 +259,9 @@ bool FieldFindings(const CoordinateFields& fields, std::int64_t line,
       message = "in " + name + " " + Quoted(shown) + " the text " + Quoted(rest) +
                 " after the number is ignored: it reads as " + NumberText(fields.value[k]);
     } else {
-      message = TraitMessage(name + " " + Quoted(shown) + " reads as " +
-                                 NumberText(fields.value[k]),
-                             NumberTraits(fields.text[k]));
+      message =
+          TraitMessage(name + " " + Quoted(shown) + " reads as " + NumberText(fields.value[k]),
+                       NumberTraits(fields.text[k]));
     }
     if (message.empty()) continue;
     findings.push_back({line, Severity::Warning, message});
@@ -295,9 +297,10 @@ void JoinedLineFinding(const CoordinateFields& fields, std::int64_t line,
   std::string message = "read as one line, this coordinate line gives the segment from " +
                         SegmentText(OrderedSegment(fields));
   if (fields.text[3].view().find('\n') != std::string_view::npos) {
-    message += ": its fourth field runs on across the line feeds to the end of the joined line, "
-               "and its digits join into " +
-               NumberText(fields.value[3]);
+    message +=
+        ": its fourth field runs on across the line feeds to the end of the joined line, "
+        "and its digits join into " +
+        NumberText(fields.value[3]);
   }
   findings.push_back({line, Severity::Warning, message});
 }

@@ -76,8 +76,7 @@ std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const Segmen
 
 }  // namespace
 
-QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
-                    bool foreseeHost) {
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink, bool foreseeHost) {
   QuelbRun run;
   // The run is too large for the stack.
   const auto quelb = std::make_unique<Run>(where);

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/write_forecast.h"
 #include "errors/run_time_error.h"
 #include "geometry/segment_table.h"
-#include "check/write_forecast.h"
 #include "os/os_layer.h"
 
 namespace quelb::check {

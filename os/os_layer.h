@@ -68,9 +68,9 @@ enum class OutputBar : std::uint8_t {
 
 // How a character device takes what is written to it.
 enum class DeviceWrites : std::uint8_t {
-  Unknown,  // the host cannot tell (a terminal, a printer, ...)
-  Discards, // takes every byte and keeps none (the null device)
-  Refuses,  // fails every write (a device that is always full)
+  Unknown,   // the host cannot tell (a terminal, a printer, ...)
+  Discards,  // takes every byte and keeps none (the null device)
+  Refuses,   // fails every write (a device that is always full)
 };
 
 struct OutputForecast {

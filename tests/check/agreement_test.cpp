@@ -23,9 +23,9 @@ namespace quelb::check::testing {
 namespace {
 
 using quelb::testing::ReadFileBytes;
+using quelb::testing::RunOptions;
 using quelb::testing::RunProcess;
 using quelb::testing::RunResult;
-using quelb::testing::RunOptions;
 using quelb::testing::TempDir;
 using quelb::testing::WriteFileBytes;
 
@@ -249,7 +249,8 @@ class HeldLock {
     struct flock record = {};
     record.l_type = F_WRLCK;
     record.l_whence = SEEK_SET;
-    held_ = fd_ >= 0 && (whole ? ::flock(fd_, LOCK_EX | LOCK_NB) : ::fcntl(fd_, kSetLock, &record)) == 0;
+    held_ = fd_ >= 0 &&
+            (whole ? ::flock(fd_, LOCK_EX | LOCK_NB) : ::fcntl(fd_, kSetLock, &record)) == 0;
   }
   ~HeldLock() {
     if (fd_ >= 0) ::close(fd_);
@@ -277,12 +278,13 @@ TEST(QuelbCheckAgreementTest, TempTxtLockedByARecordLock) {
 }
 
 TEST(QuelbCheckAgreementTest, TempTxtLockedByAWholeFileLock) {
-  const Situation situation = {"a whole-file lock on TEMP.TXT", nullptr,
-                       WriteFails("Permission denied",
-                                  "another program holds a lock on TEMP.TXT (a whole-file lock, "
-                                  "as flock takes); quelb does not wait for it",
-                                  "0287"),
-                       255};
+  const Situation situation = {
+      "a whole-file lock on TEMP.TXT", nullptr,
+      WriteFails("Permission denied",
+                 "another program holds a lock on TEMP.TXT (a whole-file lock, "
+                 "as flock takes); quelb does not wait for it",
+                 "0287"),
+      255};
   {
     DrawingFolder folder;
     const HeldLock lock(folder.dir / "TEMP.TXT", true);
@@ -352,8 +354,9 @@ TEST(QuelbCheckAgreementTest, FileSystemMountedReadOnly) {
     ReadOnlyFolder readOnly;
     if (const std::string why = readOnly.Unavailable(); !why.empty()) GTEST_SKIP() << why;
     situation.make(readOnly.folder());
-    ExpectSetUp(readOnly.folder(),
-                [&readOnly](const std::string& program) { return readOnly.Run(program); }, situation);
+    ExpectSetUp(
+        readOnly.folder(),
+        [&readOnly](const std::string& program) { return readOnly.Run(program); }, situation);
   }
 }
 
@@ -365,7 +368,10 @@ TEST(QuelbCheckAgreementTest, NoPermission) {
                     "folder that cannot be written";
   }
   const Situation situations[] = {
-      {"a folder that cannot be written", [](const fs::path& at) { fs::permissions(at, fs::perms::owner_read | fs::perms::owner_exec); },
+      {"a folder that cannot be written",
+       [](const fs::path& at) {
+         fs::permissions(at, fs::perms::owner_read | fs::perms::owner_exec);
+       },
        WriteFails("Path/File access error",
                   "there is no permission to create files in the drawing's folder, where quelb "
                   "creates TEMP.TXT",
