@@ -327,7 +327,9 @@ void ScanJoinedLine(ByteScan& bytes, FailurePlace& failure) {
   const std::uint64_t start = bytes.Position();
   const std::int64_t first = bytes.Line();
   bool feeds = false;
-  for (int byte = bytes.Peek(); byte >= 0 && byte != '\r'; byte = bytes.Peek()) {
+  // The line ends at a carriage return; the data at an end-of-file mark.
+  for (int byte = bytes.Peek(); byte >= 0 && byte != '\r' && byte != kEndOfFileMark;
+       byte = bytes.Peek()) {
     feeds = feeds || byte == '\n';
     bytes.AdvanceTo(bytes.Position() + 1);
   }

@@ -128,11 +128,13 @@ void ForeseeOutput(OsHandle folder, std::string_view name, OutputForecast& forec
   if (::fstatat(in, path.c_str(), &info, 0) != 0) {
     const int err = errno;
     struct stat link;
-    // A link that leads nowhere creates its target somewhere else: not looked into.
-    if (err != ENOENT || ::fstatat(in, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (err != ENOENT) Barred(forecast, OutputBar::Other, err);
+    // The open fails as the look did where the path itself is at fault; a link that
+    // leads nowhere creates its target somewhere else: not looked into.
+    if (err == ENOTDIR || err == ELOOP || err == EACCES || err == ENAMETOOLONG) {
+      Barred(forecast, OutputBar::Other, err);
       return;
     }
+    if (err != ENOENT || ::fstatat(in, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) return;
     forecast.target = OutputTarget::NewFile;
     const std::string where = FolderOf(path);
     if (ReadOnlyMount(in, where)) {

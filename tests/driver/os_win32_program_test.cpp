@@ -135,7 +135,9 @@ TEST(Win32ProgramTest, AFileLockedByAnotherRunIsNeitherRewrittenNorRead) {
     SCOPED_TRACE(row.file);
     const std::string name = (dir / row.file).string();
     OsFile held;
-    ASSERT_EQ(row.holderReads ? Os().openInput(name, held) : Os().openOutput(name, held), kOsDone);
+    ASSERT_EQ(row.holderReads ? Os().openInput(kNoHandle, name, held)
+                              : Os().openOutput(kNoHandle, name, held),
+              kOsDone);
     ExpectFailure(dir.path(), Error::PermissionDenied, row.refusedAt);
     Os().close(held.handle);
   }
