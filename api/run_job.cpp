@@ -132,7 +132,8 @@ CheckOutcome RunCheckJob(std::string_view input, std::string_view name, JobArith
   {
     const CallersNumericUnit unit;
     const NumericJobScope numeric(Chosen(arithmetic));
-    run = check::RunQuelbIn(os.Context(), "VKT_TEMP.TXT", keep);
+    // As quelb-check does, with the writing foreseen: in memory nothing is in its way.
+    run = check::RunQuelbIn(os.Context(), "VKT_TEMP.TXT", keep, true);
   }
   run.lines = std::move(keep.lines);
   const std::vector<check::Finding> findings = check::FindingsOf(run, std::string(input));

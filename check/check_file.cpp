@@ -16,7 +16,7 @@ FileCheck CheckFile(const std::string& path, const FindingSink& sink) {
   if (OpenRegularFile(path, file)) bytes.emplace(file);
   FindingStream stream(bytes ? &*bytes : nullptr, sink);
   FileCheck check;
-  check.run = RunQuelbOn(path, stream);
+  check.run = RunQuelbOn(path, stream, true);
   if (check.run.error && check.run.error->word() == Error::OutOfMemory) throw std::bad_alloc();
   stream.Finish(check.run);
   check.summaryLines = SummaryLines(check.run, stream.errors(), stream.warnings());

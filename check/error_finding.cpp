@@ -15,7 +15,23 @@ constexpr CodeLocation kConvertStep[] = {Step::ReadConvertField1, Step::ReadConv
 constexpr CodeLocation kStoreStep[] = {Step::ReadStoreField1, Step::ReadStoreField2,
                                        Step::ReadStoreField3, Step::ReadStoreField4};
 
-std::string ReadingCause(const RunTimeError& error) {
+std::string OpeningCause(InputBar bar) {
+  switch (bar) {
+    case InputBar::IsDirectory:
+      return "this is a folder, not a file";
+    case InputBar::IsNoFile:
+      return "this is a socket, not a file";
+    case InputBar::NotReadable:
+      return "there is no permission to read this file";
+    case InputBar::FolderNotSearchable:
+      return "there is no permission to look into a folder on the way to this file";
+    case InputBar::Unknown:
+      break;
+  }
+  return "";
+}
+
+std::string ReadingCause(const RunTimeError& error, const FailurePlace& failure) {
   const ErrorWord word = error.word();
   const CodeLocation step = error.where();
   const int field = error.field();
@@ -23,11 +39,26 @@ std::string ReadingCause(const RunTimeError& error) {
   const bool storing = field > 0 && step == kStoreStep[field - 1];
   const std::string name = "field " + std::to_string(field);
   if (word == Error::IllegalFunctionCall && field > 0) {
-    return "this coordinate line has fewer than four fields (a coordinate line is a blank "
-           "and four numbers separated by single blanks)";
+    std::string cause =
+        "this coordinate line has fewer than four fields (a coordinate line is a blank and four "
+        "numbers separated by single blanks)";
+    if (!failure.separators.empty()) {
+      cause += ": it has " + failure.separators +
+               " between its numbers, and quelb cuts the fields at blanks only";
+    }
+    return cause;
   }
   if (word == Error::IllegalFunctionCall && step == Step::ReadLine) {
-    return "this line is longer than 32767 bytes";
+    std::string cause = "this line is longer than 32767 bytes";
+    if (failure.joinedFirst > 0) {
+      cause += ": lines " + std::to_string(failure.joinedFirst) + " to " +
+               std::to_string(failure.joinedLast) +
+               " end in line feeds without carriage returns (as in a file saved with LF line "
+               "ends), and quelb, which ends a line only at a carriage return, reads them as one "
+               "line of " +
+               std::to_string(failure.joinedLength) + " bytes";
+    }
+    return cause;
   }
   if (word == Error::OutOfStringSpace) return "this line is too long to be held";
   if (word == Error::TypeMismatch && converting) {
@@ -65,7 +96,8 @@ std::string SplittingCause(ErrorWord word) {
 // ..." for a piece of the cut, which keeps the line of the segment it was cut from.
 std::string PairText(const QuelbRun& run, int entry, const Segment& s, int line) {
   const bool piece = entry > run.coordinateLines;
-  std::string text = piece ? "a piece of line " + std::to_string(line) + ", from (" : "the segment from (";
+  std::string text =
+      piece ? "a piece of line " + std::to_string(line) + ", from (" : "the segment from (";
   text += NumberText(s.x1) + ", " + NumberText(s.y1) + ") to (" + NumberText(s.x2) + ", " +
           NumberText(s.y2) + ")";
   if (!piece) text += " on line " + std::to_string(line);
@@ -79,7 +111,9 @@ Finding ErrorFinding(const FileView& file) {
   const RunTimeError& error = *run.error;
   Finding finding{0, Severity::Error, std::string(ErrorMessageText(error.word()))};
   std::string cause;
-  if (run.errorPhase == Phase::Splitting) {
+  if (run.errorPhase == Phase::Writing) {
+    cause = run.writing->cause;
+  } else if (run.errorPhase == Phase::Splitting) {
     cause = SplittingCause(error.word());
     // A full table is the whole cut's fault, not the pair's that found it full.
     if (run.failedPair && error.word() != Error::SubscriptOutOfRange) {
@@ -89,8 +123,14 @@ Finding ErrorFinding(const FileView& file) {
       finding.line = pair.firstLine;
     }
   } else {
-    cause = ReadingCause(error);
+    cause = run.errorPhase == Phase::Opening && error.word() == Error::PathFileAccessError
+                ? OpeningCause(run.openingBar)
+                : ReadingCause(error, file.failure());
     if (run.errorPhase == Phase::Reading) finding.line = error.line();
+    // A line not read whole was never delivered: it begins where the reading stopped.
+    if (run.errorPhase == Phase::Reading && error.where() == Step::ReadLine) {
+      finding.line = file.FirstLine(run.lineCount);
+    }
   }
   if (!cause.empty()) {
     finding.text += ": ";

@@ -45,7 +45,10 @@ void ByteScan::AdvanceTo(std::uint64_t offset) {
     for (std::size_t at = static_cast<std::size_t>(position_ - base_); at < end; ++at) {
       const char c = chunk_[at];
       if (lineStart_ && c == ' ') ++blankLines_;
-      if (c == '\0') ++zeros_;
+      if (c == '\0') {
+        ++zeros_;
+        if (zeroOffsets_.size() < kKeptZeroOffsets) zeroOffsets_.push_back(base_ + at);
+      }
       // A carriage return before a line feed ends no line: the line feed does.
       const bool lineEnd = c == '\n' || (c == '\r' && !FollowedByLineFeed(at));
       breaks_ += lineEnd ? 1 : 0;

@@ -49,6 +49,11 @@ class ByteScan {
   std::uint64_t ZeroBytes() const { return zeros_; }
   // Editor lines that begin before Position() and whose first byte is a blank.
   std::uint64_t BlankLines() const { return blankLines_; }
+  // The offsets of the first zero bytes passed since the last ForgetZeroOffsets (at
+  // most kKeptZeroOffsets of them, so that a line of zeros needs no more memory).
+  static constexpr std::size_t kKeptZeroOffsets = 8;
+  const std::vector<std::uint64_t>& ZeroOffsets() const { return zeroOffsets_; }
+  void ForgetZeroOffsets() { zeroOffsets_.clear(); }
 
  private:
   bool Fill();
@@ -62,6 +67,7 @@ class ByteScan {
   std::int64_t breaks_ = 0;  // line ends whose last byte lies before position_
   std::uint64_t zeros_ = 0;
   std::uint64_t blankLines_ = 0;
+  std::vector<std::uint64_t> zeroOffsets_;
   bool lineStart_ = true;  // the byte at position_ begins a line
   bool lastWasBreak_ = false;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "check/line_findings.h"
+#include "driver/program_steps.h"
 #include "errors/termination.h"
 #include "geometry/segment_table.h"
 #include "text/string_space.h"
@@ -75,6 +76,7 @@ void FindingStream::LineRead(const LineRecord& line) {
   fieldsFrom_ = held_.size();
   AddCoordinateFindings(line.text, place, held_);
   lastLine_ = place.first;
+  separators_ = line.text.empty() || line.text[0] != ' ' ? "" : SeparatorsOf(line.text);
   // Entries beyond the table's capacity are never stored: the reading fails there.
   if (!line.text.empty() && line.text[0] == ' ' &&
       entryLines_.size() < static_cast<std::size_t>(SegmentTable::kCapacity)) {
@@ -89,7 +91,16 @@ void FindingStream::Finish(const QuelbRun& run) {
   HandOn(failed ? fieldsFrom_ : held_.size());
   // A file that quelb could not open has no bytes of its reading to tell of.
   if (run.error && run.errorPhase == Phase::Opening) bytes_ = nullptr;
-  const FileView file(run, lastLine_, numbering_.AtEnd(run.endPosition), entryLines_);
+  FailurePlace failure;
+  failure.separators = separators_;
+  const std::int64_t endLine = numbering_.AtEnd(run.endPosition);
+  // A line too long to be read: the bytes from where the reading stopped say whether
+  // line feeds made it so.
+  if (run.error && run.error->word() == Error::IllegalFunctionCall &&
+      run.error->where() == Step::ReadLine && bytes_ != nullptr) {
+    ScanJoinedLine(*bytes_, failure);
+  }
+  const FileView file(run, lastLine_, endLine, entryLines_, failure);
   AddEndMarkFinding(file, bytes_, held_);
   if (run.error) held_.push_back(ErrorFinding(file));
   HandOn(held_.size());
@@ -123,13 +134,21 @@ std::vector<std::string> SummaryLines(const QuelbRun& run, std::size_t errors,
   std::string read =
       Plural(static_cast<std::size_t>(run.coordinateLines), "coordinate line", "coordinate lines") +
       " read";
-  if (!run.error) read += "; " + CutSummary(run.pieces.size());
+  if (!run.error) {
+    read += "; " + CutSummary(run.pieces.size());
+  } else if (run.errorPhase == Phase::Writing) {
+    read += "; " + Plural(run.pieces.size(), "segment", "segments") + " after cutting";
+  }
   lines.push_back(read);
   if (run.error) {
     lines.push_back("quelb ends with status 255 and the report \"" + ReportText(*run.error) +
                     "\"; it does not write TEMP.TXT");
   } else {
-    lines.push_back("quelb ends normally, with status 0 and no report");
+    std::string end = "quelb ends normally, with status 0 and no report";
+    if (run.writing && !run.writing->assumption.empty()) {
+      end += " (" + run.writing->assumption + ")";
+    }
+    lines.push_back(end);
   }
   lines.push_back(errors + warnings == 0 ? std::string("no findings")
                                          : Plural(errors, "error", "errors") + ", " +

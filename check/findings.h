@@ -53,6 +53,7 @@ class FindingStream : public LineSink {
   std::size_t fieldsFrom_ = 0;            // where its findings about its fields begin in held_
   std::int64_t lastLine_ = 0;             // its first editor line
   std::vector<std::int64_t> entryLines_;  // the first editor line of each table entry
+  std::string separators_;                // between the last line's numbers
   std::size_t errors_ = 0, warnings_ = 0;
 };
 

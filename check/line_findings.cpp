@@ -47,6 +47,8 @@ bool IsNumberStart(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
+std::vector<std::string_view> SpacedNumbers(std::string_view content);
+
 // Line feeds without carriage returns: quelb keeps them in the line, so the lines
 // after them are joined onto this one.
 void LineFeedFinding(const std::string& text, const LinePlace& place,
@@ -78,18 +80,87 @@ void LineFeedFinding(const std::string& text, const LinePlace& place,
   findings.push_back({first, Severity::Warning, message});
 }
 
-void ZeroByteFinding(const LinePlace& place, std::vector<Finding>& findings) {
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A dropped zero byte between two digits joins them into one number: in a coordinate
+// line, the field it stood in (fields are cut at the first three blanks after the
+// first byte) and what that field reads as.
+std::string JoinedDigits(const std::string& text, std::size_t at, bool only) {
+  std::string message = only ? ": it stood" : "; the one";
+  message += std::string(" between the digits ") + text[at - 1] + " and " + text[at] +
+             (only ? ", which join" : " joins them") + " into one number";
+  if (text[0] != ' ') return message;
+  const auto blanks = std::count(text.begin() + 1, text.begin() + static_cast<long>(at), ' ');
+  const int field = static_cast<int>(std::min<long>(blanks, 3));
+  try {
+    const CoordinateFields fields = CutCoordinateLine(TextString(text));
+    message += " (field " + std::to_string(field + 1) + " reads as " +
+               NumberText(fields.value[field]) + ")";
+  } catch (const RunTimeError& error) {
+    if (error.word() == Error::OutOfMemory) throw std::bad_alloc();
+  }
+  return message;
+}
+
+void ZeroByteFinding(const std::string& text, const LinePlace& place,
+                     std::vector<Finding>& findings) {
   const std::uint64_t zeros = place.zeroBytes.value_or(0);
   if (zeros == 0) return;
+  std::string message = Count(zeros, "zero byte", "zero bytes") + " in this line " +
+                        (zeros == 1 ? "is" : "are") + " dropped";
+  for (const std::size_t at : place.zeroAt) {
+    if (at > 0 && at < text.size() && IsDigit(text[at - 1]) && IsDigit(text[at])) {
+      message += JoinedDigits(text, at, zeros == 1);
+      break;
+    }
+  }
+  findings.push_back({place.first, Severity::Warning, message});
+}
+
+// Whether text, from its first byte (a blank) to its end, reads as four numbers
+// spaced by single blanks, each read whole.
+bool FourPlainNumbers(std::string_view text) {
+  const std::vector<std::string_view> numbers = SpacedNumbers(text);
+  if (numbers.size() != 4 || text.find_first_of("\t,") != std::string_view::npos) return false;
+  return std::all_of(numbers.begin(), numbers.end(), [](std::string_view number) {
+    return number.find_first_of("0123456789") != std::string_view::npos &&
+           NumberTextLength(TextString(number)) == number.size();
+  });
+}
+
+// A line that would be a coordinate line but for the bytes before its first blank:
+// a byte-order mark that an editor put at the start of the file, or any other.
+bool PrefixFinding(const std::string& text, const LinePlace& place,
+                   std::vector<Finding>& findings) {
+  const std::string_view line = std::string_view(text).substr(0, text.find('\n'));
+  const std::size_t blank = line.find(' ');
+  if (blank == 0 || blank == std::string_view::npos) return false;
+  std::string_view rest = line.substr(blank);
+  while (rest.size() > 1 && rest.back() == ' ') rest.remove_suffix(1);
+  if (!FourPlainNumbers(rest)) return false;
+  const std::string_view prefix = line.substr(0, blank);
+  std::string what =
+      (prefix.size() == 1 ? "the byte " : "the " + Count(prefix.size(), "byte", "bytes") + " ") +
+      Quoted(prefix);
+  if (prefix == "\xEF\xBB\xBF") {
+    what += " (a UTF-8 byte-order mark, which some editors write at the start of a file)";
+  }
   findings.push_back({place.first, Severity::Warning,
-                      Count(zeros, "zero byte", "zero bytes") + " in this line " +
-                          (zeros == 1 ? "is" : "are") + " dropped"});
+                      "this line is skipped: before its first blank it has " + what +
+                          ", and only a line that begins with a blank is a coordinate line"});
+  return true;
 }
 
 void SkippedLineFinding(const std::string& text, const LinePlace& place,
                         std::vector<Finding>& findings) {
   const bool tab = text.size() > 1 && text[0] == '\t' && IsNumberStart(text[1]);
-  if (text.empty() || !(IsNumberStart(text[0]) || tab)) return;
+  if (text.empty() || text[0] == ' ') return;
+  if (!(IsNumberStart(text[0]) || tab)) {
+    PrefixFinding(text, place, findings);
+    return;
+  }
   const std::string start = tab ? "a tab" : Quoted(text.substr(0, 1));
   findings.push_back({place.first, Severity::Warning,
                       "this line is skipped: it begins with " + start +
@@ -113,6 +184,19 @@ std::vector<std::string_view> SpacedNumbers(std::string_view content) {
   return numbers;
 }
 
+// Whether the line respaced by single blanks (four numbers) gives the same values:
+// then the spacing changes nothing (a tab after the last number, say).
+bool ReadsAsSpaced(const std::string& regular, const CoordinateFields& fields) {
+  if (SpacedNumbers(regular).size() != 4) return false;
+  try {
+    const CoordinateFields spaced = CutCoordinateLine(TextString(regular));
+    return std::equal(std::begin(spaced.value), std::end(spaced.value), std::begin(fields.value));
+  } catch (const RunTimeError& error) {
+    if (error.word() == Error::OutOfMemory) throw std::bad_alloc();
+    return false;
+  }
+}
+
 // The fields are cut at the first three blanks after the first byte; a line whose
 // numbers are spaced otherwise is read otherwise than it looks.
 bool SpacingFinding(std::string_view content, const CoordinateFields& fields, std::int64_t line,
@@ -125,6 +209,7 @@ bool SpacingFinding(std::string_view content, const CoordinateFields& fields, st
   if (content.find('\t') != std::string_view::npos) reasons.push_back("a tab");
   if (content.find(',') != std::string_view::npos) reasons.push_back("a comma");
   if (reasons.empty()) return false;
+  if (ReadsAsSpaced(regular, fields)) return false;
   std::string why = reasons[0];
   for (std::size_t i = 1; i < reasons.size(); ++i) {
     why += i + 1 == reasons.size() ? " and " : ", ";
@@ -134,6 +219,25 @@ bool SpacingFinding(std::string_view content, const CoordinateFields& fields, st
                       "the fields are cut at single blanks only, and this line has " + why +
                           ": the four numbers read are " + FourNumbers(fields)});
   return true;
+}
+
+// What a number's form makes of it that a reader may not expect; empty when nothing.
+std::string TraitMessage(const std::string& reads, const NumberTextTraits& traits) {
+  if (traits.radixWrapped && traits.radixBits == 16) {
+    return reads +
+           ": a &H or &O number below &H10000 is taken as 16 bits, so &H8000 to &HFFFF "
+           "(&O100000 to &O177777) read as -32768 to -1, while &H10000 to &H7FFFFFFF keep "
+           "their value";
+  }
+  if (traits.radixWrapped) {
+    return reads +
+           ": a &H or &O number from &H80000000 on is taken as 32 bits and reads as "
+           "negative";
+  }
+  if (traits.exponentWithoutDigits) {
+    return reads + ": its exponent letter has no digits after it, which counts as exponent 0";
+  }
+  return "";
 }
 
 // A field without a number, and text after a number, both read without a word.
@@ -154,6 +258,10 @@ bool FieldFindings(const CoordinateFields& fields, std::int64_t line,
                !rest.empty()) {
       message = "in " + name + " " + Quoted(shown) + " the text " + Quoted(rest) +
                 " after the number is ignored: it reads as " + NumberText(fields.value[k]);
+    } else {
+      message =
+          TraitMessage(name + " " + Quoted(shown) + " reads as " + NumberText(fields.value[k]),
+                       NumberTraits(fields.text[k]));
     }
     if (message.empty()) continue;
     findings.push_back({line, Severity::Warning, message});
@@ -175,6 +283,28 @@ void ExtraNumbersFinding(std::string_view content, const CoordinateFields& field
                           NumberText(fields.value[3])});
 }
 
+std::string SegmentText(const Segment& s) {
+  std::string text(1, '(');
+  text.append(NumberText(s.x1)).append(", ").append(NumberText(s.y1)).append(") to (");
+  return text.append(NumberText(s.x2)).append(", ").append(NumberText(s.y2)).append(")");
+}
+
+// A coordinate line joined with the lines after it by line feeds is cut at its first
+// three blanks all the same: the fourth field runs on to the end of the joined line,
+// the number reading passing over the line feeds and blanks in it.
+void JoinedLineFinding(const CoordinateFields& fields, std::int64_t line,
+                       std::vector<Finding>& findings) {
+  std::string message = "read as one line, this coordinate line gives the segment from " +
+                        SegmentText(OrderedSegment(fields));
+  if (fields.text[3].view().find('\n') != std::string_view::npos) {
+    message +=
+        ": its fourth field runs on across the line feeds to the end of the joined line, "
+        "and its digits join into " +
+        NumberText(fields.value[3]);
+  }
+  findings.push_back({line, Severity::Warning, message});
+}
+
 void ZeroLengthFinding(const CoordinateFields& fields, std::int64_t line,
                        std::vector<Finding>& findings) {
   const Segment s = OrderedSegment(fields);
@@ -185,6 +315,29 @@ void ZeroLengthFinding(const CoordinateFields& fields, std::int64_t line,
 }
 
 }  // namespace
+
+std::string SeparatorsOf(const std::string& text) {
+  const bool tabs = text.find('\t') != std::string::npos;
+  const bool commas = text.find(',') != std::string::npos;
+  if (tabs && commas) return "tabs and commas";
+  return tabs ? "tabs" : commas ? "commas" : "";
+}
+
+void ScanJoinedLine(ByteScan& bytes, FailurePlace& failure) {
+  const std::uint64_t start = bytes.Position();
+  const std::int64_t first = bytes.Line();
+  bool feeds = false;
+  // The line ends at a carriage return; the data at an end-of-file mark.
+  for (int byte = bytes.Peek(); byte >= 0 && byte != '\r' && byte != kEndOfFileMark;
+       byte = bytes.Peek()) {
+    feeds = feeds || byte == '\n';
+    bytes.AdvanceTo(bytes.Position() + 1);
+  }
+  if (!feeds) return;
+  failure.joinedFirst = first;
+  failure.joinedLast = bytes.LineBefore();
+  failure.joinedLength = bytes.Position() - start;
+}
 
 std::int64_t FileView::LineOfEntry(int entry) const {
   if (entry > run_.coordinateLines || entry < 1) return 0;
@@ -201,7 +354,7 @@ std::string NumberText(float value) {
 void AddLineFindings(const std::string& text, const LinePlace& place,
                      std::vector<Finding>& findings) {
   LineFeedFinding(text, place, findings);
-  ZeroByteFinding(place, findings);
+  ZeroByteFinding(text, place, findings);
   SkippedLineFinding(text, place, findings);
 }
 
@@ -220,8 +373,10 @@ void AddCoordinateFindings(const std::string& text, const LinePlace& place,
   // Trailing blanks change nothing; a line joined by line feeds has its own finding.
   std::string_view content(text);
   while (content.size() > 1 && content.back() == ' ') content.remove_suffix(1);
-  if (content.find('\n') == std::string_view::npos &&
-      !SpacingFinding(content, fields, line, findings) && !FieldFindings(fields, line, findings)) {
+  if (content.find('\n') != std::string_view::npos) {
+    JoinedLineFinding(fields, line, findings);
+  } else if (!SpacingFinding(content, fields, line, findings) &&
+             !FieldFindings(fields, line, findings)) {
     ExtraNumbersFinding(content, fields, line, findings);
   }
   ZeroLengthFinding(fields, line, findings);

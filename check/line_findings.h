@@ -13,15 +13,31 @@
 
 namespace quelb::check {
 
+// What the error finding tells of the bytes where the reading failed.
+struct FailurePlace {
+  // Between the numbers of the last line read: "tabs", "commas", "tabs and commas",
+  // or empty.
+  std::string separators;
+  // The line that could not be read whole, where line feeds without carriage returns
+  // joined editor lines into it: those lines (0 when none) and its length.
+  std::int64_t joinedFirst = 0, joinedLast = 0;
+  std::uint64_t joinedLength = 0;
+};
+
 // A finished run with the editor lines that its error finding names: those of the
 // last line read, of where the reading stopped, and of every coordinate line that
 // gave a table entry.
 class FileView {
  public:
   FileView(const QuelbRun& run, std::int64_t lastLine, std::int64_t endLine,
-           const std::vector<std::int64_t>& entryLines)
-      : run_(run), lastLine_(lastLine), endLine_(endLine), entryLines_(entryLines) {}
+           const std::vector<std::int64_t>& entryLines, const FailurePlace& failure)
+      : run_(run),
+        lastLine_(lastLine),
+        endLine_(endLine),
+        entryLines_(entryLines),
+        failure_(failure) {}
   const QuelbRun& run() const { return run_; }
+  const FailurePlace& failure() const { return failure_; }
   // The first editor line of line record (counted from 0), which is the last line
   // read, or, for run().lineCount, the editor line where the reading stopped.
   std::int64_t FirstLine(std::size_t record) const {
@@ -35,7 +51,15 @@ class FileView {
   const QuelbRun& run_;
   std::int64_t lastLine_, endLine_;
   const std::vector<std::int64_t>& entryLines_;
+  const FailurePlace& failure_;
 };
+
+// The separators other than blanks between a line's numbers, as FailurePlace names them.
+std::string SeparatorsOf(const std::string& text);
+
+// The quelb line that starts where bytes stand, scanned on to its carriage return (or
+// the end): the editor lines it spans, when line feeds join them, and its length.
+void ScanJoinedLine(ByteScan& bytes, FailurePlace& failure);
 
 // A value as quelb's own number text gives it, without the sign position of a
 // positive number.

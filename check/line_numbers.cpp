@@ -15,7 +15,13 @@ LinePlace LineNumbering::Next(const LineRecord& line) {
   bytes_->AdvanceTo(line.start);
   place.first = bytes_->Line();
   const std::uint64_t zeros = bytes_->ZeroBytes();
+  bytes_->ForgetZeroOffsets();
   bytes_->AdvanceTo(line.end);
+  // Each zero before it is missing from the text.
+  const std::vector<std::uint64_t>& offsets = bytes_->ZeroOffsets();
+  for (std::size_t k = 0; k < offsets.size(); ++k) {
+    place.zeroAt.push_back(static_cast<std::size_t>(offsets[k] - line.start - k));
+  }
   place.last = line.end > line.start ? bytes_->LineBefore() : place.first;
   place.zeroBytes = bytes_->ZeroBytes() - zeros;
   return place;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "check/file_bytes.h"
 #include "check/quelb_run.h"
@@ -15,6 +16,8 @@ struct LinePlace {
   std::int64_t first = 0;  // the editor lines it spans
   std::int64_t last = 0;
   std::optional<std::uint64_t> zeroBytes;  // dropped from it; unknown without the bytes
+  // Where the first of them stood in the text as read: before the byte at each position.
+  std::vector<std::size_t> zeroAt;
 };
 
 // Numbers the lines quelb reads one after another, in the order of the file: from the

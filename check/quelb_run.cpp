@@ -76,7 +76,7 @@ std::optional<QuelbRun::Pair> FailedPair(const RunTimeError& error, const Segmen
 
 }  // namespace
 
-QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink, bool foreseeHost) {
   QuelbRun run;
   // The run is too large for the stack.
   const auto quelb = std::make_unique<Run>(where);
@@ -99,7 +99,17 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
     CloseEveryChannel(quelb->channels);
     std::rethrow_exception(log.sinkFailure);
   }
-  if (!outcome.error) return run;
+  if (!outcome.error) {
+    if (foreseeHost) {
+      run.writing = ForeseeWriting(where, run.pieces);
+      if (run.writing->error) {
+        run.error = run.writing->error;
+        run.errorPhase = Phase::Writing;
+        run.failedLine = run.lineCount;
+      }
+    }
+    return run;
+  }
   const RunTimeError& error = *outcome.error;
   run.error = error;
   run.errorPhase = PhaseOf(error);
@@ -108,13 +118,19 @@ QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink) {
   const bool takingLine = error.phase() == quelb::Phase::TakeLine && run.lineCount > 0;
   run.failedLine = takingLine ? run.lineCount - 1 : run.lineCount;
   run.failedPair = FailedPair(error, quelb->table);
+  if (foreseeHost && run.errorPhase == Phase::Opening &&
+      error.word() == Error::PathFileAccessError) {
+    run.openingBar = where.Layer().explainInput(where.folder(), name);
+  }
   return run;
 }
 
-QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost) {
   const std::filesystem::path file(path);
   const std::string directory = file.parent_path().string();
-  if (directory.empty()) return RunQuelbIn(OsContext(), file.filename().string(), sink);
+  if (directory.empty()) {
+    return RunQuelbIn(OsContext(), file.filename().string(), sink, foreseeHost);
+  }
   // The file's folder as the run's own: its name rules then apply to the file's name
   // alone. A folder that cannot be found reports as the opening of the file would.
   OsHandle folder = kNoHandle;
@@ -128,12 +144,12 @@ QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
     OsHandle folder;
     ~FolderClose() { Os().close(folder); }
   } close{folder};
-  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink);
+  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink, foreseeHost);
 }
 
-QuelbRun RunQuelbOn(const std::string& path) {
+QuelbRun RunQuelbOn(const std::string& path, bool foreseeHost) {
   KeepLines keep;
-  QuelbRun run = RunQuelbOn(path, keep);
+  QuelbRun run = RunQuelbOn(path, keep, foreseeHost);
   run.lines = std::move(keep.lines);
   return run;
 }

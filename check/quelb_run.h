@@ -1,6 +1,6 @@
-// What quelb does with a plot script, up to the point where it would write
-// TEMP.TXT: its own reading phase and splitting pass run on the file, each line it
-// read handed on as it comes. Nothing is written.
+// What quelb does with a plot script: its own reading phase and splitting pass run
+// on the file, each line it read handed on as it comes, and, when asked, the writing
+// of TEMP.TXT foreseen. Nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/write_forecast.h"
 #include "errors/run_time_error.h"
 #include "geometry/segment_table.h"
 #include "os/os_layer.h"
@@ -22,7 +23,7 @@ struct LineRecord {
   std::string text;         // the line as delivered (zero bytes dropped, no line end)
 };
 
-enum class Phase { Opening, Reading, Splitting };
+enum class Phase { Opening, Reading, Splitting, Writing };
 
 struct QuelbRun {
   // Every line read, when the run was asked to keep them (RunQuelbOn without a sink).
@@ -48,6 +49,12 @@ struct QuelbRun {
     int firstLine = 0, secondLine = 0;
   };
   std::optional<Pair> failedPair;
+  // The writing foreseen, when the run was asked to and the cut completed; its error,
+  // if any, is error too (errorPhase Writing).
+  std::optional<WritingForecast> writing;
+  // Why the file could not be opened, when the run was asked to look and the opening
+  // failed with a Path/File access error.
+  InputBar openingBar = InputBar::Unknown;
 };
 
 // Told of every line as quelb's reading delivers it, before the reading handles it.
@@ -62,13 +69,16 @@ class LineSink {
 // name, as quelb opens VKT_TEMP.TXT) and then the splitting pass, as one run of
 // quelb's own, in the arithmetic in force. Each line goes to sink and is not kept, so
 // the run needs the same memory for a drawing of any length. No channel is left open.
-QuelbRun RunQuelbOn(const std::string& path, LineSink& sink);
+// With foreseeHost, the host is looked at as well: why an opening failed, and, after a
+// cut that completed, the forecast of the writing of TEMP.TXT in the file's folder.
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost = false);
 
 // The same on the file of that name in the folder and through the seam table given
 // (the library's runs on bytes in memory).
-QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink);
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
+                    bool foreseeHost = false);
 
 // The same, keeping every line in lines.
-QuelbRun RunQuelbOn(const std::string& path);
+QuelbRun RunQuelbOn(const std::string& path, bool foreseeHost = false);
 
 }  // namespace quelb::check

@@ -90,6 +90,25 @@ std::size_t NumberTextLength(const TextString& text) {
   return std::min(bytes.size(), IsTypeMark(mark) ? markAt + 1 : markAt);
 }
 
+NumberTextTraits NumberTraits(const TextString& text) {
+  const std::string_view bytes = text.view();
+  std::size_t start = 0;
+  while (start < bytes.size() && IsLeadingSpace(bytes[start])) ++start;
+  NumberTextTraits traits;
+  if (start < bytes.size() && bytes[start] == '&') {
+    const RadixReading reading = ScanRadix(bytes, start);
+    if (!reading.anyDigit || reading.tooLarge || reading.negative) return traits;
+    const bool keep32 = reading.mark == '&';
+    const std::int32_t value = RadixValue(reading, keep32);
+    traits.radixWrapped = value < 0;
+    traits.radixBits = !traits.radixWrapped ? 0 : (!keep32 && reading.value < 65536 ? 16 : 32);
+    return traits;
+  }
+  const DecimalReading reading = ScanDecimal(bytes, start);
+  traits.exponentWithoutDigits = reading.exponentPart && !reading.exponentDigit;
+  return traits;
+}
+
 double TextToNumber(const TextString& text) {
   const std::string_view bytes = text.view();
   std::size_t start = 0;

@@ -17,4 +17,18 @@ double TextToNumber(const TextString& text);
 // them are ignored by TextToNumber. Never raises; for tools that explain a reading.
 std::size_t NumberTextLength(const TextString& text);
 
+// What the conversion makes of the number at the start of text that a reader may not
+// expect. Never raises; for tools that explain a reading.
+struct NumberTextTraits {
+  // A &H or &O number whose digits stand for a value that the conversion takes as a
+  // negative whole number: below &H10000 (without the & mark) the digits are 16 bits,
+  // so &H8000 to &HFFFF give -32768 to -1; from &H80000000 on they are 32 bits.
+  bool radixWrapped = false;
+  int radixBits = 0;  // 16 or 32, when radixWrapped
+  // An exponent letter (E or D) with no digit after it, nor after its sign: the
+  // exponent is 0 ("1E" and "1E+" read as 1).
+  bool exponentWithoutDigits = false;
+};
+NumberTextTraits NumberTraits(const TextString& text);
+
 }  // namespace quelb

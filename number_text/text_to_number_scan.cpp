@@ -110,6 +110,7 @@ void ScanExponent(DecimalCursor& cursor, DecimalReading& reading) {
   int magnitude = 0;
   for (int byte = cursor.Peek(); IsDecimalDigit(byte); byte = cursor.Peek()) {
     cursor.Take();
+    reading.exponentDigit = true;
     magnitude = magnitude <= kExponentGrowthLimit
                     ? std::min(kExponentCap, magnitude * 10 + (byte - '0'))
                     : kExponentCap;
@@ -182,6 +183,7 @@ bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& 
       magnitude = magnitude * 10 + (byte - '0');
     }
     if (pos == from || pos - from > 4) return false;
+    plain.exponentDigit = true;
     plain.explicitExponent = sign == '-' ? -magnitude : magnitude;
   }
   // Anything but the end here (a blank, a mark, a second point) is for the general scan.

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "numeric/extended.h"
 #include "number_text/powers_of_ten.h"
+#include "numeric/extended.h"
 
 namespace quelb::text_number {
 
@@ -50,11 +50,12 @@ inline bool IsDecimalDigit(int byte) {
 
 // What the decimal form's characters say, before any arithmetic.
 struct DecimalReading {
-  bool empty = false;         // stopped at the very first character examined
-  bool negative = false;      // a "-" sign was read
-  bool anyDigit = false;      // at least one digit, zeros included
-  bool point = false;         // a point was taken
-  bool exponentPart = false;  // an E or D was taken
+  bool empty = false;          // stopped at the very first character examined
+  bool negative = false;       // a "-" sign was read
+  bool anyDigit = false;       // at least one digit, zeros included
+  bool point = false;          // a point was taken
+  bool exponentPart = false;   // an E or D was taken
+  bool exponentDigit = false;  // a digit came after it
   int digitsAfterPoint = 0;
   std::uint64_t mantissa = 0;  // M: the first 19 significant digits, padded to 19
   std::uint64_t digits = 0;    // the same digits unpadded: M = digits x 10^(19 - kept)

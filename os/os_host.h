@@ -27,6 +27,8 @@ bool SameFile(OsHandle folder, std::string_view name, OsHandle handle);
 OsStatus OpenFolder(std::string_view directory, OsHandle& folder);
 OsStatus EnterDirectory(std::string_view directory, std::string& home);
 void LeaveDirectory(const std::string& home);
+void ForeseeOutput(OsHandle folder, std::string_view name, OutputForecast& forecast);
+InputBar ExplainInput(OsHandle folder, std::string_view name);
 
 // --- Console (os_*_console.cpp).
 bool InputIsConsole();

@@ -41,6 +41,58 @@ using OsStatus = ErrorWord;
 inline constexpr OsStatus kOsDone = 0;
 inline constexpr OsStatus kOsInterrupted = 0xFFFF;  // class FF: no error has it
 
+// What opening a name for output would meet, as far as the host can tell without
+// creating, opening for writing or changing anything (ForeseeOutput below).
+enum class OutputTarget : std::uint8_t {
+  Unknown,    // the host cannot tell
+  NewFile,    // there is no such file: the open creates it
+  Disk,       // a regular file
+  Directory,  // a folder
+  Device,     // a character device: written as a device, a line at a time
+  Pipe,       // a named pipe: the open waits until a program opens it for reading
+  NoFile,     // a name that is no file to open (a socket)
+};
+
+// What keeps the open from succeeding, when the host can see it.
+enum class OutputBar : std::uint8_t {
+  None,                // nothing the host can see
+  IsDirectory,         // the name is a folder
+  IsNoFile,            // the name is no file (a socket)
+  ReadOnlyFileSystem,  // the file or its folder lies on a file system mounted read-only
+  FolderNotWritable,   // no permission to create a file in the folder
+  FileNotWritable,     // no permission to write the existing file
+  RecordLock,          // another program holds a record lock (fcntl(2)) on the file
+  WholeFileLock,       // another program holds a whole-file lock (flock(2)) on the file
+  Other,               // the open fails for another reason (open then says which)
+};
+
+// How a character device takes what is written to it.
+enum class DeviceWrites : std::uint8_t {
+  Unknown,   // the host cannot tell (a terminal, a printer, ...)
+  Discards,  // takes every byte and keeps none (the null device)
+  Refuses,   // fails every write (a device that is always full)
+};
+
+struct OutputForecast {
+  OutputTarget target = OutputTarget::Unknown;
+  OutputBar bar = OutputBar::None;
+  // What openOutput would give: its failure by the host's own table where bar says one
+  // (kOsDone otherwise).
+  OsStatus open = kOsDone;
+  DeviceWrites device = DeviceWrites::Unknown;
+  // Whether the host could look at other programs' locks on an existing file.
+  bool locksSeen = false;
+};
+
+// Why a name cannot be opened for reading, as far as the host can tell by looking.
+enum class InputBar : std::uint8_t {
+  Unknown,              // the host cannot tell (or sees nothing in the way)
+  IsDirectory,          // the name is a folder
+  IsNoFile,             // the name is no file to read (a socket)
+  NotReadable,          // no permission to read the file
+  FolderNotSearchable,  // no permission to look into a folder on the way
+};
+
 struct OsLayer {
   // --- Files. Names are the program's own: relative or absolute, with '\' or '/'
   // between components. A relative name is taken in the folder given (kNoHandle: the
@@ -81,6 +133,12 @@ struct OsLayer {
   // Goes back to the directory that enterDirectory left; best effort, nothing to
   // report at that point.
   void (*leaveDirectory)(const std::string& home);
+  // What openOutput of the name would meet, looked at without creating the file,
+  // opening it for writing or changing anything; a lock that the look takes to test
+  // for another program's is released before it returns.
+  void (*foreseeOutput)(OsHandle folder, std::string_view name, OutputForecast& forecast);
+  // What keeps openInput of the name from opening it, looked at without opening it.
+  InputBar (*explainInput)(OsHandle folder, std::string_view name);
 
   // --- Console: standard input and standard output.
   // Whether standard input is a console from which this process can read a key.

@@ -100,6 +100,25 @@ struct MemoryOs::Calls {
   static OsStatus EnterDirectory(std::string_view, std::string&) { return Error::PathNotFound; }
   static void LeaveDirectory(const std::string&) {}
 
+  // A memory file can always be written, and nobody else holds it.
+  static void ForeseeOutput(OsHandle folder, std::string_view path, OutputForecast& forecast) {
+    const MemoryOs& os = *Instance(folder);
+    const std::string name(LastComponent(path));
+    forecast = {};
+    if (name.empty() || name == "." || name == "..") {
+      forecast.target = OutputTarget::Directory;
+      forecast.bar = OutputBar::IsDirectory;
+      forecast.open = Error::PathFileAccessError;
+      return;
+    }
+    forecast.target = os.files_.count(name) != 0 ? OutputTarget::Disk : OutputTarget::NewFile;
+    forecast.locksSeen = true;
+  }
+  static InputBar ExplainInput(OsHandle, std::string_view path) {
+    const std::string_view name = LastComponent(path);
+    return name.empty() || name == "." || name == ".." ? InputBar::IsDirectory : InputBar::Unknown;
+  }
+
   // A run writes no console of its own: its reports come back in its outcome.
   static OsStatus ConsoleWrite(const void*, std::size_t count, std::size_t& written) {
     written = count;
@@ -133,6 +152,8 @@ constexpr OsLayer kMemoryLayer{
     .openFolder = MemoryOs::Calls::OpenFolder,
     .enterDirectory = MemoryOs::Calls::EnterDirectory,
     .leaveDirectory = MemoryOs::Calls::LeaveDirectory,
+    .foreseeOutput = MemoryOs::Calls::ForeseeOutput,
+    .explainInput = MemoryOs::Calls::ExplainInput,
     .inputIsConsole = MemoryOs::Calls::NoConsole,
     .outputIsConsole = MemoryOs::Calls::NoConsole,
     .consoleWrite = MemoryOs::Calls::ConsoleWrite,

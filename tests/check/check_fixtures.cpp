@@ -7,44 +7,42 @@ namespace quelb::check::testing {
 const std::vector<CheckFixture>& CheckFixtures() {
   static const std::vector<CheckFixture> fixtures = {
       {"CleanDrawing", std::string("hd\r\nlc 1\r\n 0 0 4 4\r\nlc 2\r\n 0 4 4 0\r\nlc2\r\n", 41),
-       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "no findings\n",
+       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are "
+       "zeros\n" +
+           EndsNormally(329) + "no findings\n",
        0},
       {"LfLineEnds", std::string("hd\nlc 1\n 0 0 4 4\nlc 2\n 0 4 4 0\nlc2\n", 35),
        "VKT_TEMP.TXT:1: warning: lines 1 to 6 end in line feeds without carriage returns (as in a "
        "file saved with LF line ends): quelb reads lines 1 to 6 as one line and skips it, losing "
        "the 2 coordinate lines among them\n"
-       "0 coordinate lines read; 0 segments after cutting; all 20 records of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "0 coordinate lines read; 0 segments after cutting; all 20 records of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
        1},
       {"StrayLineFeedJoinsTheNextLine", std::string("hd\r\n 0 0 4 4\n 0 4 4 0\r\n", 23),
        "VKT_TEMP.TXT:2: warning: this line ends in a line feed without a carriage return (as in a "
        "file saved with LF line ends): quelb reads lines 2 to 3 as one line, a coordinate line, "
        "losing the 1 coordinate line after the first\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "VKT_TEMP.TXT:2: warning: read as one line, this coordinate line gives the segment from "
+       "(0, 0) to (4, 40440): its fourth field runs on across the line feeds to the end of the "
+       "joined line, and its digits join into 40440\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(333) + "0 errors, 2 warnings\n",
        1},
       {"EndOfFileMarkBeforeTheEnd", std::string("hd\r\n 0 0 4 4\r\n\x1A 0 4 4 0\r\nlc2\r\n", 30),
        "VKT_TEMP.TXT:3: warning: end-of-file mark (byte 1A): quelb ignores the 15 bytes after it "
        "(lines 3 to 4), among them 1 coordinate line\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
        1},
       {"EndOfFileMarkAtTheEndIsFine", std::string(" 0 0 4 4\r\n\x1A", 11),
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "no findings\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "no findings\n",
        0},
       {"ZeroBytesDropped", std::string(" 0 0 4\0 4\r\nl\0c2\r\n", 17),
        "VKT_TEMP.TXT:1: warning: 1 zero byte in this line is dropped\n"
        "VKT_TEMP.TXT:2: warning: 1 zero byte in this line is dropped\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 2 warnings\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 2 warnings\n",
        1},
       {"SkippedLinesThatLookLikeCoordinates",
        std::string("0 0 4 4\r\n-1 2 3 4\r\n.5 1 2 3\r\n\t1 2 3 4\r\n 1 2 3 4\r\n", 49),
@@ -56,22 +54,100 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "begins with a blank is a coordinate line\n"
        "VKT_TEMP.TXT:4: warning: this line is skipped: it begins with a tab, and only a line that "
        "begins with a blank is a coordinate line\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 4 warnings\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 4 warnings\n",
        1},
+      // A byte-order mark, or any other byte, before the blank of a coordinate line.
+      {"ByteOrderMark", std::string("\xEF\xBB\xBF 0 0 8 8\r\n 0 8 8 0\r\n", 23),
+       "VKT_TEMP.TXT:1: warning: this line is skipped: before its first blank it has the 3 bytes "
+       "\"\\xEF\\xBB\\xBF\" (a UTF-8 byte-order mark, which some editors write at the start of a "
+       "file), and only a line that begins with a blank is a coordinate line\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
+       1, " 0 8 8 0"},
+      {"StrayByteBeforeTheBlank", std::string("hd\r\n* 1 2 3 4\r\n 0 0 4 4\r\n", 24),
+       "VKT_TEMP.TXT:2: warning: this line is skipped: before its first blank it has the byte "
+       "\"*\", and only a line that begins with a blank is a coordinate line\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
+       1, " 0 0 4 4"},
+      {"TabsBetweenTheNumbers", std::string(" 0\t0\t8\t8\r\n", 10),
+       "VKT_TEMP.TXT:1: error: Illegal function call: this coordinate line has fewer than four "
+       "fields (a coordinate line is a blank and four numbers separated by single blanks): it "
+       "has tabs between its numbers, and quelb cuts the fields at blanks only\n"
+       "0 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:011E\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      // The number reading passes over a tab after the last number: nothing changes.
+      {"TabAfterTheLastNumberChangesNothing", std::string(" 1 2 3 4\t\r\n", 11),
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "no findings\n",
+       0, " 1 2 3 4"},
+      {"LfFileThatStartsWithACoordinateLine", std::string(" 0 0 8 8\n 0 8 8 0\n", 18),
+       "VKT_TEMP.TXT:1: warning: lines 1 to 2 end in line feeds without carriage returns (as in a "
+       "file saved with LF line ends): quelb reads lines 1 to 2 as one line, a coordinate line, "
+       "losing the 1 coordinate line after the first\n"
+       "VKT_TEMP.TXT:1: warning: read as one line, this coordinate line gives the segment from "
+       "(0, 0) to (8, 80880): its fourth field runs on across the line feeds to the end of the "
+       "joined line, and its digits join into 80880\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(333) + "0 errors, 2 warnings\n",
+       1, " 0 0 8 80880"},
+      // LF line ends make one line of the whole file: 36003 bytes.
+      {"LfLineEndsMakeALineTooLong", "hd\n" + Repeated(" 1 2 3 4\n", 4000),
+       "VKT_TEMP.TXT:1: error: Illegal function call: this line is longer than 32767 bytes: lines "
+       "1 to 4001 end in line feeds without carriage returns (as in a file saved with LF line "
+       "ends), and quelb, which ends a line only at a carriage return, reads them as one line of "
+       "36003 bytes\n"
+       "0 coordinate lines read\n"
+       "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
+       "address 1F6A:0089\"; it does not write TEMP.TXT\n"
+       "1 error, 0 warnings\n",
+       255},
+      {"ZeroByteJoinsDigits",
+       std::string(" 1\0"
+                   "2 3 4 5\r\n",
+                   12),
+       "VKT_TEMP.TXT:1: warning: 1 zero byte in this line is dropped: it stood between the digits "
+       "1 and 2, which join into one number (field 1 reads as 12)\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(330) + "0 errors, 1 warning\n",
+       1, " 4 5 12 3"},
+      {"RadixNumbersWrap", std::string(" &HFFFF &O177777 &H10000 &HFFFFFFFF\r\n", 37),
+       "VKT_TEMP.TXT:1: warning: field 1 \"&HFFFF\" reads as -1: a &H or &O number below &H10000 "
+       "is taken as 16 bits, so &H8000 to &HFFFF (&O100000 to &O177777) read as -32768 to -1, "
+       "while &H10000 to &H7FFFFFFF keep their value\n"
+       "VKT_TEMP.TXT:1: warning: field 2 \"&O177777\" reads as -1: a &H or &O number below "
+       "&H10000 is taken as 16 bits, so &H8000 to &HFFFF (&O100000 to &O177777) read as -32768 "
+       "to -1, while &H10000 to &H7FFFFFFF keep their value\n"
+       "VKT_TEMP.TXT:1: warning: field 4 \"&HFFFFFFFF\" reads as -1: a &H or &O number from "
+       "&H80000000 on is taken as 32 bits and reads as negative\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(333) + "0 errors, 3 warnings\n",
+       1, "-1-1 65536-1"},
+      {"ExponentWithoutDigits", std::string(" 1E 1E+ 2 3\r\n", 13),
+       "VKT_TEMP.TXT:1: warning: field 1 \"1E\" reads as 1: its exponent letter has no digits "
+       "after "
+       "it, which counts as exponent 0\n"
+       "VKT_TEMP.TXT:1: warning: field 2 \"1E+\" reads as 1: its exponent letter has no digits "
+       "after it, which counts as exponent 0\n"
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 2 warnings\n",
+       1, " 1 1 2 3"},
       {"TwoBlanksInARow", std::string("  1 2 3 4\r\n", 11),
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has two "
        "blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(330) + "0 errors, 1 warning\n",
        1},
       {"TabAndComma", std::string(" 1\t2 3 4 5\r\n 1,2, 3 4\r\n", 23),
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a "
        "tab: the four numbers read are 12, 3, 4 and 5\n"
        "VKT_TEMP.TXT:2: error: Illegal function call: this coordinate line has fewer than four "
-       "fields (a coordinate line is a blank and four numbers separated by single blanks)\n"
+       "fields (a coordinate line is a blank and four numbers separated by single blanks): it "
+       "has commas between its numbers, and quelb cuts the fields at blanks only\n"
        "1 coordinate line read\n"
        "quelb ends with status 255 and the report \"Illegal function call in module QUELB    at "
        "address 1F6A:017C\"; it does not write TEMP.TXT\n"
@@ -82,39 +158,35 @@ const std::vector<CheckFixture>& CheckFixtures() {
       {"CommaInsideAField", std::string(" 1,5 2 3 4\r\n", 12),
        "VKT_TEMP.TXT:1: warning: the fields are cut at single blanks only, and this line has a "
        "comma: the four numbers read are 1, 2, 3 and 4\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
        1},
       {"MoreThanFourNumbers", std::string(" 1 2 3 4 5\r\n", 12),
        "VKT_TEMP.TXT:1: warning: this line holds 5 numbers: everything after the third blank is "
        "the fourth field, \"4 5\", read as 45\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(330) + "0 errors, 1 warning\n",
        1},
       {"FieldWithoutANumber", std::string(" 1 x 3 4\r\n 1 2 3 \r\n", 19),
        "VKT_TEMP.TXT:1: warning: field 2 \"x\" holds no number and reads as 0\n"
        "VKT_TEMP.TXT:2: warning: field 4 is empty and reads as 0\n"
-       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 2 warnings\n",
+       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are "
+       "zeros\n" +
+           EndsNormally(385) + "0 errors, 2 warnings\n",
        1},
       {"TextAfterANumber", std::string(" 1 2cm 3 4 (top)\r\n", 18),
        "VKT_TEMP.TXT:1: warning: in field 2 \"2cm\" the text \"cm\" after the number is ignored: "
        "it reads as 2\n"
        "VKT_TEMP.TXT:1: warning: in field 4 \"4 (top)\" the text \"(top)\" after the number is "
        "ignored: it reads as 4\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 2 warnings\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 2 warnings\n",
        1},
       {"ZeroLengthAfterRounding", std::string(" 1 2 1.00000001 2\r\n", 19),
        "VKT_TEMP.TXT:1: warning: this segment has length zero in single precision: both ends are "
        "(1, 2)\n"
-       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "1 coordinate line read; 1 segment after cutting; records 2 to 20 of TEMP.TXT are zeros\n" +
+           EndsNormally(329) + "0 errors, 1 warning\n",
        1},
       {"TooFewFields", std::string("hd\r\n 0 0 4 4\r\n 1 2 3\r\n", 22),
        "VKT_TEMP.TXT:3: error: Illegal function call: this coordinate line has fewer than four "
@@ -162,9 +234,8 @@ const std::vector<CheckFixture>& CheckFixtures() {
        "VKT_TEMP.TXT:3: warning: the fields are cut at single blanks only, and this line has "
        "two blanks in a row: the four numbers read are 0, 1, 2 and 34\n"
        "2 coordinate lines read; 2 segments after cutting; records 3 to 20 of TEMP.TXT are "
-       "zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "0 errors, 1 warning\n",
+       "zeros\n" +
+           EndsNormally(330) + "0 errors, 1 warning\n",
        1},
       // The pair whose crossing fails is named, with the lines it came from.
       {"OverlapOnASlopingLine", std::string(" 0 0 4 4\r\n 2 2 8 8\r\n", 20),
@@ -240,19 +311,16 @@ const std::vector<CheckFixture>& CheckFixtures() {
        255},
       // The boundaries of what TEMP.TXT holds: one record of zeros, then none.
       {"NineteenSegments", HorizontalLines(19),
-       "19 coordinate lines read; 19 segments after cutting; record 20 of TEMP.TXT is zeros\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "no findings\n",
+       "19 coordinate lines read; 19 segments after cutting; record 20 of TEMP.TXT is zeros\n" +
+           EndsNormally(349) + "no findings\n",
        0},
       {"TwentySegments", HorizontalLines(20),
-       "20 coordinate lines read; 20 segments after cutting; TEMP.TXT holds all 20\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "no findings\n",
+       "20 coordinate lines read; 20 segments after cutting; TEMP.TXT holds all 20\n" +
+           EndsNormally(351) + "no findings\n",
        0},
       {"ThreeThousandLinesFit", HorizontalLines(3000),
-       "3000 coordinate lines read; 3000 segments after cutting; TEMP.TXT holds the first 20\n"
-       "quelb ends normally, with status 0 and no report\n"
-       "no findings\n",
+       "3000 coordinate lines read; 3000 segments after cutting; TEMP.TXT holds the first 20\n" +
+           EndsNormally(351) + "no findings\n",
        0},
   };
   return fixtures;

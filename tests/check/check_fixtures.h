@@ -12,7 +12,16 @@ struct CheckFixture {
   std::string input;     // the bytes of VKT_TEMP.TXT
   std::string expected;  // quelb-check's whole standard output
   int status;
+  // Where a finding names the values quelb reads: the first coordinate record of the
+  // TEMP.TXT that quelb writes, without its line end.
+  const char* firstRecord = nullptr;
 };
+
+inline std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int k = 0; k < times; ++k) repeated += text;
+  return repeated;
+}
 
 // n coordinate lines, each a horizontal segment of its own height: nothing crosses.
 inline std::string HorizontalLines(int n) {
@@ -40,6 +49,13 @@ inline std::string Grid(int n) {
     text.append(" ").append(at).append(" 0 ").append(at).append(" ").append(end).append("\r\n");
   }
   return text;
+}
+
+// The summary line of a run that ends normally, writing TEMP.TXT of that length on a
+// disk.
+inline std::string EndsNormally(int bytes) {
+  return "quelb ends normally, with status 0 and no report (assuming the disk has room for the " +
+         std::to_string(bytes) + " bytes of TEMP.TXT)\n";
 }
 
 const std::vector<CheckFixture>& CheckFixtures();

@@ -39,7 +39,7 @@ std::string StreamedOutput(const std::string& path, std::size_t chunkSize) {
   FindingStream stream(bytes ? &*bytes : nullptr, [&lines](const Finding& finding) {
     lines.push_back(FindingLine("VKT_TEMP.TXT", finding));
   });
-  const QuelbRun run = RunQuelbOn(path, stream);
+  const QuelbRun run = RunQuelbOn(path, stream, true);
   EXPECT_TRUE(run.lines.empty()) << "a streamed run keeps no line";
   stream.Finish(run);
   return Output(lines, SummaryLines(run, stream.errors(), stream.warnings()));
@@ -47,7 +47,7 @@ std::string StreamedOutput(const std::string& path, std::size_t chunkSize) {
 
 // The same from the lines of a run that kept them and the bytes in memory.
 std::string KeptOutput(const std::string& path, const std::optional<std::string>& bytes) {
-  const QuelbRun run = RunQuelbOn(path);
+  const QuelbRun run = RunQuelbOn(path, true);
   EXPECT_EQ(run.lines.size(), run.lineCount);
   const std::vector<Finding> findings = FindingsOf(run, bytes);
   std::vector<std::string> lines;

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "check_fixtures.h"
 #include "support/process.h"
 
@@ -47,10 +51,29 @@ TEST(QuelbCheckTest, TheBundledExampleHasNoFindings) {
   const auto run = RunProcess(QUELB_CHECK_BINARY, QUELB_SOURCE_DIR, options);
   EXPECT_EQ(run.standardOutput,
             "24 coordinate lines read; 95 segments after cutting; TEMP.TXT holds the first 20\n"
-            "quelb ends normally, with status 0 and no report\n"
+            "quelb ends normally, with status 0 and no report (assuming the disk has room for "
+            "the 342 bytes of TEMP.TXT)\n"
             "no findings\n");
   EXPECT_EQ(run.exitStatus, 0);
 }
+
+#ifndef _WIN32
+// A named pipe for TEMP.TXT: quelb would wait for a reader, so quelb-check says what it
+// assumes, and opens nothing of it (it would wait as well).
+TEST(QuelbCheckTest, TempTxtAPipe) {
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", " 0 0 8 8\r\n 0 8 8 0\r\n");
+  ASSERT_EQ(::mkfifo((dir / "TEMP.TXT").c_str(), 0666), 0);
+  const auto run = RunProcess(QUELB_CHECK_BINARY, dir.path());
+  EXPECT_EQ(run.standardOutput,
+            "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are "
+            "zeros\n"
+            "quelb ends normally, with status 0 and no report (assuming a program reads the pipe "
+            "TEMP.TXT: quelb waits until one opens it, then writes the 329 bytes into it)\n"
+            "no findings\n");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+#endif
 
 // What quelb-check says of a file that is not there: the name as given, then the
 // report quelb itself ends with.

@@ -105,11 +105,13 @@ TEST(CheckProcessLimitsTest, AddressSpaceLimitEndsInOutOfMemoryOrTheWholeOutput)
   if (kEmulated != nullptr) GTEST_SKIP() << kEmulated;
   const std::string input =
       "0 0 4 4\r\nhd" + std::string(30000, '*') + "\r\n" + kTwoCrossingSegments;
-  const std::string full = std::string(kSkippedFirstLine) +
-                           "2 coordinate lines read; 4 segments after cutting; records 5 to 20 "
-                           "of TEMP.TXT are zeros\n"
-                           "quelb ends normally, with status 0 and no report\n"
-                           "0 errors, 1 warning\n";
+  const std::string full =
+      std::string(kSkippedFirstLine) +
+      "2 coordinate lines read; 4 segments after cutting; records 5 to 20 "
+      "of TEMP.TXT are zeros\n"
+      "quelb ends normally, with status 0 and no report (assuming the disk has room for the 329 "
+      "bytes of TEMP.TXT)\n"
+      "0 errors, 1 warning\n";
   TempDir dir;
   WriteFileBytes(dir / "VKT_TEMP.TXT", input);
   ASSERT_EQ(RunProcess(QUELB_CHECK_BINARY, dir.path()).standardOutput, full);
@@ -168,7 +170,8 @@ TEST(CheckProcessLimitsTest, ADrawingLargerThanTheAddressSpaceIsCheckedWhole) {
       "), among them 1 coordinate line\n"
       "2 coordinate lines read; 4 segments after cutting; records 5 to 20 of TEMP.TXT are "
       "zeros\n"
-      "quelb ends normally, with status 0 and no report\n"
+      "quelb ends normally, with status 0 and no report (assuming the disk has room for the 329 "
+      "bytes of TEMP.TXT)\n"
       "0 errors, 3 warnings\n";
   const auto result = RunShell(dir, "ulimit -v 16384 && exec $CHECK");
   EXPECT_EQ(result.termSignal, 0);
