@@ -28,7 +28,11 @@ class FolderQueue {
 
  private:
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // The reader waits for room, the workers for folders: each side is woken only when
+  // the other has made what it waits for (one worker a folder), so that a drawing's
+  // hand-over wakes no thread that cannot use it.
+  std::condition_variable room_;
+  std::condition_variable folder_;
   std::deque<std::string> folders_;
   std::size_t capacity_;
   bool closed_ = false;
