@@ -36,7 +36,7 @@ struct Channel {
   std::uint16_t position = 0;  // input: next byte to deliver; output: bytes waiting
   std::uint64_t before = 0;    // input: bytes of the file before the buffer's first
   std::unique_ptr<unsigned char[]> buffer;
-  std::string fullName;  // normalised absolute host path, for the same-file check
+  std::string fullName;  // normalised absolute host path, for the same-file check; may be empty
 };
 
 // --- Channel table (channel_table.cpp) ---
@@ -56,7 +56,8 @@ Channel* TakeSelectedChannel();
 // --- Naming (channel_name.cpp) ---
 // Applies the name rules to a disk file name (52, 64, 68 as they say).
 void CheckDiskFileName(std::string_view name);
-// The host's full path of the name, for the same-file check.
+// The host's full path of the name, for the same-file check; empty when the host
+// cannot give it (the check then compares the files themselves).
 std::string FullName(std::string_view name);
 
 // --- Input (channel_input.cpp) ---

@@ -1,7 +1,7 @@
 // File names: the rules a name handed to OpenFile must pass, and FullName, the
-// host's full path used to find the same file opened twice. The rules look only at
-// the name as given, never at the host's own directories, so the program works in
-// any current directory.
+// host's full path by which the same file opened twice is found. The rules look
+// only at the name as given, never at the host's own directories, so the program
+// works in any current directory.
 #include <algorithm>
 #include <vector>
 
@@ -97,7 +97,7 @@ void CheckDiskFileName(std::string_view name) {
 std::string FullName(std::string_view name) {
   std::string full;
   const OsStatus status = Repeating([&] { return Os().fullPath(name, full); });
-  if (status != kOsDone) RaiseOsError(status);
+  if (status != kOsDone) return {};
   return full;
 }
 

@@ -1,4 +1,4 @@
-// OpenFile: the checks in their fixed order, the same-file check on FullName, the
+// OpenFile: the checks in their fixed order, the same-file check, the
 // operating-system open and the new channel record.
 #include <cctype>
 #include <new>
@@ -39,14 +39,36 @@ std::uint16_t BufferSizeFor(std::int16_t recordLength) {
   return static_cast<std::uint16_t>(recordLength);
 }
 
-// Output conflicts with every open channel of the file; input only with writers.
-void CheckSameFile(const std::string& fullName, std::uint8_t mode) {
+bool AnyDiskChannel() {
   for (int number = 1; number <= kMaxNumber; ++number) {
     const Channel* open = FindChannel(number);
-    if (open == nullptr || open->fullName != fullName) continue;
-    // Channels are only ever open for input or output.
-    if (mode == ModeOutput || open->mode == ModeOutput) RaiseRunTimeError(Error::FileAlreadyOpen);
+    if (open != nullptr && open->kind == FileKind::Disk) return true;
   }
+  return false;
+}
+
+// Equal full paths, where both are known, or the file itself: a channel opened
+// alone has no full path, and a host may be unable to give one. A file reached
+// through a link is the same file too, whatever its name.
+bool NamesOpenFile(std::string_view name, const std::string& fullName, const Channel& open) {
+  if (!fullName.empty() && fullName == open.fullName) return true;
+  return Os().sameFile(name, open.handle);
+}
+
+// Output conflicts with every open disk channel of the file; input only with
+// writers. Gives the name's full path for the new record: worked out only when
+// another disk channel is open, and empty where the host cannot give it.
+std::string CheckSameFile(std::string_view name, std::uint8_t mode) {
+  if (!AnyDiskChannel()) return {};
+  std::string fullName = FullName(name);
+  for (int number = 1; number <= kMaxNumber; ++number) {
+    const Channel* open = FindChannel(number);
+    if (open == nullptr || open->kind != FileKind::Disk) continue;
+    // Channels are only ever open for input or output.
+    if (mode != ModeOutput && open->mode != ModeOutput) continue;
+    if (NamesOpenFile(name, fullName, *open)) RaiseRunTimeError(Error::FileAlreadyOpen);
+  }
+  return fullName;
 }
 
 // Whether the file is written and read as a character device. A pipe or socket is
@@ -97,14 +119,13 @@ void OpenFile(const TextString& name, std::int16_t number, std::int16_t recordLe
   std::string_view device;
   if (IsDeviceName(given, device)) RefuseDevice(device);
   CheckDiskFileName(given);
-  std::string fullName = FullName(given);
   if (number == 0) RaiseRunTimeError(Error::BadFileNameOrNumber);
   if (FindChannel(number) != nullptr) RaiseRunTimeError(Error::FileAlreadyOpen);
   std::uint16_t bufferSize = BufferSizeFor(recordLength);
   const auto mode = static_cast<std::uint8_t>(modeWord & 0xFF);
   // Only the sequential modes are built; the program never asks for the others.
   if (mode != ModeInput && mode != ModeOutput) RaiseRunTimeError(Error::FeatureUnavailable);
-  CheckSameFile(fullName, mode);
+  std::string fullName = CheckSameFile(given, mode);
 
   const OsFile file = OpenHandle(given, mode);
   const bool isDevice = DeviceTransfer(file.kind, mode);

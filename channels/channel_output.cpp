@@ -53,8 +53,10 @@ void WriteAll(Channel& channel, const unsigned char* bytes, std::size_t count) {
 // file system neither frees the old blocks nor takes new ones (on some it waits for
 // the old bytes to reach the disk first, which can cost more than the whole run).
 // A write that fails there cuts the file where the stored bytes end, so that no old
-// byte is left behind them; the write's failure is the one raised. A longer file,
-// or one whose length the host cannot tell, is cut to length 0 first.
+// byte is left behind them; the write's failure is the one raised. Should that cut
+// fail too, old bytes stay behind the new ones: the cut's failure is raised instead,
+// as the file is not what the disk took. A longer file, or one whose length the host
+// cannot tell, is cut to length 0 first.
 void ReplaceContents(Channel& channel, const unsigned char* bytes, std::uint16_t count) {
   std::uint64_t held = 0;
   const bool writtenOver = Os().fileLength(channel.handle, held) && held <= count;
@@ -67,7 +69,8 @@ void ReplaceContents(Channel& channel, const unsigned char* bytes, std::uint16_t
   const WriteOutcome outcome = WriteBytes(channel, bytes, count);
   if (outcome.status == kOsDone) return;
   if (held > outcome.stored) {
-    Repeating([&] { return Os().truncate(channel.handle, outcome.stored); });
+    const OsStatus cut = Repeating([&] { return Os().truncate(channel.handle, outcome.stored); });
+    if (cut != kOsDone) FailWrite(channel, cut);
   }
   FailWrite(channel, outcome.status);
 }

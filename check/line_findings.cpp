@@ -1,6 +1,8 @@
 #include "check/line_findings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "coordinate_lines/coordinate_line.h"
 #include "number_text/number_to_text.h"
@@ -11,11 +13,11 @@ namespace {
 
 constexpr unsigned char kEndOfFileMark = 0x1A;
 
-std::string Count(std::size_t count, const std::string& one, const std::string& many) {
+std::string Count(std::uint64_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string Lines(int first, int last) {
+std::string Lines(std::int64_t first, std::int64_t last) {
   return first == last ? "line " + std::to_string(first)
                        : "lines " + std::to_string(first) + " to " + std::to_string(last);
 }
@@ -47,8 +49,8 @@ bool IsNumberStart(char c) {
 
 // Line feeds without carriage returns: quelb keeps them in the line, so the lines
 // after them are joined onto this one.
-void LineFeedFinding(const FileView& file, std::size_t record, std::vector<Finding>& findings) {
-  const std::string& text = file.run().lines[record].text;
+void LineFeedFinding(const std::string& text, const LinePlace& place,
+                     std::vector<Finding>& findings) {
   if (text.find('\n') == std::string::npos) return;
   // The lines after each line feed that begin with a blank would have been
   // coordinate lines of their own.
@@ -56,9 +58,9 @@ void LineFeedFinding(const FileView& file, std::size_t record, std::vector<Findi
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
     if (at + 1 < text.size() && text[at + 1] == ' ') ++lost;
   }
-  const int first = file.FirstLine(record);
-  const int last = file.LastLine(record);
-  const auto feeds = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  const std::int64_t first = place.first;
+  const std::int64_t last = place.last;
+  const std::int64_t feeds = std::count(text.begin(), text.end(), '\n');
   std::string message =
       feeds == 1 ? "this line ends in a line feed without a carriage return"
                  : Lines(first, first + feeds - 1) + " end in line feeds without carriage returns";
@@ -76,24 +78,20 @@ void LineFeedFinding(const FileView& file, std::size_t record, std::vector<Findi
   findings.push_back({first, Severity::Warning, message});
 }
 
-void ZeroByteFinding(const FileView& file, std::size_t record, std::vector<Finding>& findings) {
-  if (!file.bytes()) return;
-  const LineRecord& line = file.run().lines[record];
-  const auto begin = file.bytes()->begin() + static_cast<std::ptrdiff_t>(line.start);
-  const auto end = file.bytes()->begin() + static_cast<std::ptrdiff_t>(line.end);
-  const auto zeros = static_cast<std::size_t>(std::count(begin, end, '\0'));
+void ZeroByteFinding(const LinePlace& place, std::vector<Finding>& findings) {
+  const std::uint64_t zeros = place.zeroBytes.value_or(0);
   if (zeros == 0) return;
-  findings.push_back({file.FirstLine(record), Severity::Warning,
+  findings.push_back({place.first, Severity::Warning,
                       Count(zeros, "zero byte", "zero bytes") + " in this line " +
                           (zeros == 1 ? "is" : "are") + " dropped"});
 }
 
-void SkippedLineFinding(const FileView& file, std::size_t record, std::vector<Finding>& findings) {
-  const std::string& text = file.run().lines[record].text;
+void SkippedLineFinding(const std::string& text, const LinePlace& place,
+                        std::vector<Finding>& findings) {
   const bool tab = text.size() > 1 && text[0] == '\t' && IsNumberStart(text[1]);
   if (text.empty() || !(IsNumberStart(text[0]) || tab)) return;
   const std::string start = tab ? "a tab" : Quoted(text.substr(0, 1));
-  findings.push_back({file.FirstLine(record), Severity::Warning,
+  findings.push_back({place.first, Severity::Warning,
                       "this line is skipped: it begins with " + start +
                           ", and only a line that begins with a blank is a coordinate line"});
 }
@@ -117,7 +115,7 @@ std::vector<std::string_view> SpacedNumbers(std::string_view content) {
 
 // The fields are cut at the first three blanks after the first byte; a line whose
 // numbers are spaced otherwise is read otherwise than it looks.
-bool SpacingFinding(std::string_view content, const CoordinateFields& fields, int line,
+bool SpacingFinding(std::string_view content, const CoordinateFields& fields, std::int64_t line,
                     std::vector<Finding>& findings) {
   std::string regular;
   for (const auto number : SpacedNumbers(content)) regular.append(" ").append(number);
@@ -140,7 +138,8 @@ bool SpacingFinding(std::string_view content, const CoordinateFields& fields, in
 
 // A field without a number, and text after a number, both read without a word.
 // Gives true when the fourth field had a finding.
-bool FieldFindings(const CoordinateFields& fields, int line, std::vector<Finding>& findings) {
+bool FieldFindings(const CoordinateFields& fields, std::int64_t line,
+                   std::vector<Finding>& findings) {
   bool fourth = false;
   for (int k = 0; k < 4; ++k) {
     const std::string_view field = fields.text[k].view();
@@ -165,8 +164,8 @@ bool FieldFindings(const CoordinateFields& fields, int line, std::vector<Finding
 
 // More numbers than four, spaced by single blanks: the fourth field runs to the end
 // of the line and its digits join into one number.
-void ExtraNumbersFinding(std::string_view content, const CoordinateFields& fields, int line,
-                         std::vector<Finding>& findings) {
+void ExtraNumbersFinding(std::string_view content, const CoordinateFields& fields,
+                         std::int64_t line, std::vector<Finding>& findings) {
   const std::size_t count = SpacedNumbers(content).size();
   if (count <= 4) return;
   findings.push_back({line, Severity::Warning,
@@ -176,7 +175,8 @@ void ExtraNumbersFinding(std::string_view content, const CoordinateFields& field
                           NumberText(fields.value[3])});
 }
 
-void ZeroLengthFinding(const CoordinateFields& fields, int line, std::vector<Finding>& findings) {
+void ZeroLengthFinding(const CoordinateFields& fields, std::int64_t line,
+                       std::vector<Finding>& findings) {
   const Segment s = OrderedSegment(fields);
   if (s.x1 != s.x2 || s.y1 != s.y2) return;
   findings.push_back({line, Severity::Warning,
@@ -184,16 +184,39 @@ void ZeroLengthFinding(const CoordinateFields& fields, int line, std::vector<Fin
                           NumberText(s.x1) + ", " + NumberText(s.y1) + ")"});
 }
 
-void CoordinateFindings(const FileView& file, std::size_t record, std::vector<Finding>& findings) {
-  const std::string& text = file.run().lines[record].text;
+}  // namespace
+
+std::int64_t FileView::LineOfEntry(int entry) const {
+  if (entry > run_.coordinateLines || entry < 1) return 0;
+  const auto index = static_cast<std::size_t>(entry - 1);
+  return index < entryLines_.size() ? entryLines_[index] : 0;
+}
+
+std::string NumberText(float value) {
+  std::string text(SingleToText(value).view());
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+void AddLineFindings(const std::string& text, const LinePlace& place,
+                     std::vector<Finding>& findings) {
+  LineFeedFinding(text, place, findings);
+  ZeroByteFinding(place, findings);
+  SkippedLineFinding(text, place, findings);
+}
+
+void AddCoordinateFindings(const std::string& text, const LinePlace& place,
+                           std::vector<Finding>& findings) {
   if (text.empty() || text[0] != ' ') return;
+  const std::int64_t line = place.first;
   CoordinateFields fields;
   try {
     fields = CutCoordinateLine(TextString(text));
-  } catch (const RunTimeError&) {
+  } catch (const RunTimeError& error) {
+    // Memory that runs out is the check's own failure, not this line's.
+    if (error.word() == Error::OutOfMemory) throw std::bad_alloc();
     return;  // the line that failed is the error finding's
   }
-  const int line = file.FirstLine(record);
   // Trailing blanks change nothing; a line joined by line feeds has its own finding.
   std::string_view content(text);
   while (content.size() > 1 && content.back() == ' ') content.remove_suffix(1);
@@ -204,85 +227,30 @@ void CoordinateFindings(const FileView& file, std::size_t record, std::vector<Fi
   ZeroLengthFinding(fields, line, findings);
 }
 
-}  // namespace
-
-std::string NumberText(float value) {
-  std::string text(SingleToText(value).view());
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
-}
-
-FileView::FileView(const QuelbRun& run, const std::optional<std::string>& bytes)
-    : run_(run), bytes_(bytes) {
-  if (bytes_) {
-    lines_.emplace(*bytes_);
-    return;
-  }
-  int next = 1;
-  for (const LineRecord& line : run_.lines) {
-    first_.push_back(next);
-    next += 1 + static_cast<int>(std::count(line.text.begin(), line.text.end(), '\n'));
-  }
-  first_.push_back(next);
-}
-
-int FileView::LineAt(std::uint64_t offset) const {
-  if (lines_) return lines_->LineAt(offset);
-  return first_.back();
-}
-
-int FileView::FirstLine(std::size_t record) const {
-  if (lines_) {
-    const std::uint64_t start =
-        record < run_.lines.size() ? run_.lines[record].start : run_.endPosition;
-    return lines_->LineAt(start);
-  }
-  return first_[std::min(record, first_.size() - 1)];
-}
-
-int FileView::LastLine(std::size_t record) const {
-  const LineRecord& line = run_.lines[record];
-  if (lines_) return lines_->LineAt(line.end > line.start ? line.end - 1 : line.start);
-  return first_[record + 1] - 1;
-}
-
-int FileView::LineOfEntry(int entry) const {
-  if (entry > run_.coordinateLines) return 0;
-  int seen = 0;
-  for (std::size_t record = 0; record < run_.lines.size(); ++record) {
-    const std::string& text = run_.lines[record].text;
-    if (!text.empty() && text[0] == ' ' && ++seen == entry) return FirstLine(record);
-  }
-  return 0;
-}
-
-void AddLineFindings(const FileView& file, std::size_t record, bool fields,
-                     std::vector<Finding>& findings) {
-  LineFeedFinding(file, record, findings);
-  ZeroByteFinding(file, record, findings);
-  SkippedLineFinding(file, record, findings);
-  if (fields) CoordinateFindings(file, record, findings);
-}
-
-void AddEndMarkFinding(const FileView& file, std::vector<Finding>& findings) {
-  if (!file.bytes()) return;
-  const std::string& bytes = *file.bytes();
+// The bytes after the mark are counted as the scan passes them: how many, the editor
+// lines they span, and how many of those lines begin with a blank (the first byte
+// after the mark begins one for the count, as the mark itself ends no line).
+void AddEndMarkFinding(const FileView& file, ByteScan* bytes, std::vector<Finding>& findings) {
+  if (bytes == nullptr) return;
   const std::uint64_t mark = file.run().endPosition;
-  if (mark + 1 >= bytes.size() || static_cast<unsigned char>(bytes[mark]) != kEndOfFileMark) return;
-  const std::string_view after = std::string_view(bytes).substr(mark + 1);
-  std::size_t coordinates = 0;
-  for (std::size_t at = 0; at < after.size(); ++at) {
-    const bool lineStart =
-        at == 0 || after[at - 1] == '\n' || (after[at - 1] == '\r' && after[at] != '\n');
-    if (lineStart && after[at] == ' ') ++coordinates;
-  }
+  bytes->AdvanceTo(mark);
+  if (bytes->Position() != mark || bytes->Peek() != kEndOfFileMark) return;
+  const std::int64_t markLine = bytes->Line();
+  bytes->AdvanceTo(mark + 1);
+  const int firstAfter = bytes->Peek();
+  if (firstAfter < 0) return;
+  const std::int64_t firstLine = bytes->Line();
+  const std::uint64_t blankLines = bytes->BlankLines();
+  bytes->AdvanceTo(UINT64_MAX);
+  const std::uint64_t after = bytes->Position() - mark - 1;
+  const std::uint64_t coordinates = (firstAfter == ' ' ? 1 : 0) + bytes->BlankLines() - blankLines;
   std::string message = "end-of-file mark (byte 1A): quelb ignores the " +
-                        Count(after.size(), "byte", "bytes") + " after it (" +
-                        Lines(file.LineAt(mark + 1), file.LineAt(bytes.size() - 1)) + ")";
+                        Count(after, "byte", "bytes") + " after it (" +
+                        Lines(firstLine, bytes->LineBefore()) + ")";
   if (coordinates > 0) {
     message += ", among them " + Count(coordinates, "coordinate line", "coordinate lines");
   }
-  findings.push_back({file.LineAt(mark), Severity::Warning, message});
+  findings.push_back({markLine, Severity::Warning, message});
 }
 
 }  // namespace quelb::check

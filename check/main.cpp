@@ -1,9 +1,12 @@
 // quelb-check: says what quelb will make of a plot script, without writing anything.
-#include <iostream>
+#include <csignal>
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "check/check_file.h"
+#include "check/standard_output.h"
 #include "os/standard_streams.h"
 
 namespace {
@@ -32,37 +35,65 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 when quelb would run cleanly and nothing was found; 1 when there\n"
     "are only warnings; 255 when quelb would end with an error report; 2 for a wrong\n"
-    "usage.\n";
+    "usage; 3 when quelb-check itself could not finish: no memory was left, or its\n"
+    "output could not be written (a message on standard error says which).\n";
 
-}  // namespace
+void Usage(const char* problem, const std::string& argument) {
+  std::fprintf(stderr, "quelb-check: %s%s\nTry 'quelb-check --help'.\n", problem, argument.c_str());
+}
 
-int main(int argc, char** argv) {
-  // Findings and help with the same bytes as on other hosts.
-  quelb::UseBinaryStandardStreams();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+// Checks the file, each finding written as soon as it is made, then the summary.
+int Check(const std::string& file) {
+  using namespace quelb::check;
+  const FileCheck check = CheckFile(
+      file, [&file](const Finding& finding) { WriteOutput(FindingLine(file, finding) + '\n'); });
+  for (const std::string& line : check.summaryLines) WriteOutput(line + '\n');
+  FlushOutput();
+  return check.status;
+}
+
+int Run(const std::vector<std::string>& arguments) {
   std::string file = "VKT_TEMP.TXT";
   bool haveFile = false;
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
     if (!optionsEnded && (argument == "-h" || argument == "--help")) {
-      std::cout << kUsage;
+      quelb::check::WriteOutput(kUsage);
+      quelb::check::FlushOutput();
       return 0;
     }
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      std::cerr << "quelb-check: unknown option " << argument << "\nTry 'quelb-check --help'.\n";
+      Usage("unknown option ", argument);
       return 2;
     } else if (haveFile) {
-      std::cerr << "quelb-check: only one file can be checked\nTry 'quelb-check --help'.\n";
+      Usage("only one file can be checked", "");
       return 2;
     } else {
       file = argument;
       haveFile = true;
     }
   }
-  const quelb::check::FileCheck check = quelb::check::CheckFile(file);
-  for (const std::string& line : check.findingLines) std::cout << line << '\n';
-  for (const std::string& line : check.summaryLines) std::cout << line << '\n';
-  return check.status;
+  return Check(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Findings and help with the same bytes as on other hosts.
+  quelb::UseBinaryStandardStreams();
+#ifdef SIGPIPE
+  // A pipe whose reader has gone is reported as a failed write, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  // Status 3: quelb-check could not finish. The message for memory allocates none.
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::fputs("quelb-check: out of memory\n", stderr);
+  } catch (const quelb::check::OutputFailure& error) {
+    std::fprintf(stderr, "quelb-check: cannot write %s\n", error.what());
+  }
+  return 3;
 }

@@ -14,18 +14,27 @@ namespace {
 
 class LineLog : public ReadingObserver {
  public:
-  explicit LineLog(QuelbRun& run) : run_(run) {}
+  LineLog(QuelbRun& run, LineSink& sink) : run_(run), sink_(sink) {}
   void LineRead(std::int16_t channel, const TextString& line) override {
-    LineRecord record;
-    record.start = run_.lines.empty() ? 0 : run_.lines.back().end;
-    record.end = InputPosition(channel);
-    record.text = std::string(line.view());
-    run_.lines.push_back(std::move(record));
-    run_.endPosition = run_.lines.back().end;
+    // One record, reused from line to line.
+    record_.start = run_.endPosition;
+    record_.end = InputPosition(channel);
+    record_.text.assign(line.view());
+    run_.endPosition = record_.end;
+    ++run_.lineCount;
+    sink_.LineRead(record_);
   }
 
  private:
   QuelbRun& run_;
+  LineSink& sink_;
+  LineRecord record_;
+};
+
+class KeepLines : public LineSink {
+ public:
+  void LineRead(const LineRecord& line) override { lines.push_back(line); }
+  std::vector<LineRecord> lines;
 };
 
 // A failure at these steps belongs to the line just read; at the others (the end
@@ -56,7 +65,7 @@ std::optional<QuelbRun::Pair> FailingPair(ErrorWord word) {
 
 }  // namespace
 
-QuelbRun RunQuelbOn(const std::string& path) {
+QuelbRun RunQuelbOn(const std::string& path, LineSink& sink) {
   QuelbRun run;
   ResetSegmentTable();
   try {
@@ -64,7 +73,7 @@ QuelbRun RunQuelbOn(const std::string& path) {
     // A directory that cannot be entered reports as the opening would.
     SetProgramStep(Step::ReadOpen);
     DirectoryVisit visit(file.parent_path().string());
-    LineLog log(run);
+    LineLog log(run, sink);
     run.errorPhase = Phase::Reading;
     ReadSegmentFile(TextString(file.filename().string()), &log);
     run.coordinateLines = segmentTable.count;
@@ -81,14 +90,25 @@ QuelbRun RunQuelbOn(const std::string& path) {
       run.coordinateLines = segmentTable.count;
       if (step.offset <= Step::ReadOpen.offset) run.errorPhase = Phase::Opening;
       run.failedLine =
-          WhileHandlingALine(step) && !run.lines.empty() ? run.lines.size() - 1 : run.lines.size();
+          WhileHandlingALine(step) && run.lineCount > 0 ? run.lineCount - 1 : run.lineCount;
       // A coordinate line is counted before it is cut, so a line that fails is in
       // the count without being stored.
       if (step.offset >= Step::ReadFind1.offset && step.offset <= Step::ReadStoreEntry.offset) {
         --run.coordinateLines;
       }
     }
+  } catch (...) {
+    // The sink's own failure (memory, its output): no channel stays open behind it.
+    CloseEveryChannel();
+    throw;
   }
+  return run;
+}
+
+QuelbRun RunQuelbOn(const std::string& path) {
+  KeepLines keep;
+  QuelbRun run = RunQuelbOn(path, keep);
+  run.lines = std::move(keep.lines);
   return run;
 }
 

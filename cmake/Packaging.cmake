@@ -1,12 +1,13 @@
 # What `cmake --install` puts in place and how CPack packs it: the programs in bin/
-# and their manual pages in the manual section 1 folder. The package holds nothing
-# else (no tests, tools or benchmarks).
+# and their manual pages in the manual section 1 folder, and the library's headers,
+# archives and package files (cmake/Library.cmake). The package holds nothing else
+# (no tests, tools or benchmarks).
 include(GNUInstallDirs)
 
 # The programs a user runs. The companion programs are installed when this build
 # has them.
 set(QUELB_INSTALLED_PROGRAMS quelb)
-foreach(program quelb-svg quelb-check)
+foreach(program quelb-svg quelb-check quelb-batch)
   if(TARGET ${program})
     list(APPEND QUELB_INSTALLED_PROGRAMS ${program})
   endif()
@@ -30,7 +31,7 @@ set(CPACK_PACKAGE_VENDOR "quelb")
 set(CPACK_PACKAGE_CONTACT "quelb maintainers <quelb@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cuts line drawings at their crossings")
 set(CPACK_PACKAGE_DESCRIPTION
-    "quelb reads the plot script VKT_TEMP.TXT, cuts every straight segment wherever it crosses another and writes the plot script TEMP.TXT. quelb-check says what quelb will make of a drawing; quelb-svg draws plot scripts as SVG pictures.")
+    "quelb reads the plot script VKT_TEMP.TXT, cuts every straight segment wherever it crosses another and writes the plot script TEMP.TXT. quelb-check says what quelb will make of a drawing; quelb-svg draws plot scripts as SVG pictures; quelb-batch runs the job in many folders in one process. The library libquelb (C interface quelb/quelb.h, shared and static, with a CMake package and a pkg-config file) runs the job in a folder or on bytes in memory.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -59,6 +60,10 @@ if(QUELB_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
+
+# The shared library: its shlibs file, and ldconfig run on installing and removing.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
 # Windows: quelb-VERSION-win64.zip (quelb-VERSION-win32.zip from a 32-bit build),
 # holding one folder of the same name.

@@ -90,6 +90,11 @@ struct MemoryOs::Calls {
     return kOsDone;
   }
 
+  static bool SameFile(std::string_view path, OsHandle fd) {
+    const Handle* handle = Find(fd);
+    return handle != nullptr && handle->name == testing::LastComponent(path);
+  }
+
   static OsStatus ConsoleWrite(const void* bytes, std::size_t count, std::size_t& written) {
     installed->console_.append(static_cast<const char*>(bytes), count);
     written = count;

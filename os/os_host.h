@@ -23,6 +23,7 @@ OsStatus Truncate(OsHandle handle, std::uint64_t length);
 bool FileLength(OsHandle handle, std::uint64_t& length);
 OsStatus Close(OsHandle handle);
 OsStatus FullPath(std::string_view name, std::string& full);
+bool SameFile(std::string_view name, OsHandle handle);
 OsStatus EnterDirectory(std::string_view directory, std::string& home);
 void LeaveDirectory(const std::string& home);
 

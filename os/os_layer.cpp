@@ -15,6 +15,7 @@ constexpr OsLayer kHostOs = {
     .fileLength = host::FileLength,
     .close = host::Close,
     .fullPath = host::FullPath,
+    .sameFile = host::SameFile,
     .enterDirectory = host::EnterDirectory,
     .leaveDirectory = host::LeaveDirectory,
     .inputIsConsole = host::InputIsConsole,

@@ -63,8 +63,13 @@ struct OsLayer {
   OsStatus (*close)(OsHandle handle);
   // The host's full path of the name, in the form in which two names of one file
   // compare equal as strings (the current directory in front, "." and ".."
-  // resolved, and case folded where the host ignores it).
+  // resolved, and case folded where the host ignores it). A host may be unable to
+  // give it (a current directory deeper than it can name, say).
   OsStatus (*fullPath)(std::string_view name, std::string& full);
+  // Whether the name, with "." and ".." resolved as fullPath resolves them, names the
+  // file open on the handle: the same device and inode on POSIX, the same volume and
+  // file index on Windows. False when it names no file. Needs no full path.
+  bool (*sameFile)(std::string_view name, OsHandle handle);
   // Makes directory the current one, keeping in home what finds the one it leaves
   // (a handle on POSIX, which finds it even after a rename; its name on Windows).
   OsStatus (*enterDirectory)(std::string_view directory, std::string& home);

@@ -2,16 +2,14 @@
 // on the way, and failures reported with the errno values (and so the messages) of
 // the POSIX side.
 #include <windows.h>
-// <windows.h> names its own ReplaceFile function as a macro.
-#undef ReplaceFile
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
+#include <vector>
 
 #include "svg/output_file.h"
+#include "svg/partial_file.h"
 
 namespace quelb::svg {
 namespace {
@@ -34,6 +32,9 @@ int ErrnoOf(DWORD error) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
       return EPIPE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
     default:
       return EIO;
   }
@@ -59,48 +60,86 @@ bool WriteAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
-// A name beside the target that nothing holds yet (CREATE_NEW refuses one that
-// exists, and the caller tries again).
-std::filesystem::path TemporaryName(const std::filesystem::path& target) {
-  static std::mt19937_64 names{std::random_device{}()};
-  std::filesystem::path directory = target.parent_path();
-  if (directory.empty()) directory = ".";
-  char suffix[20];
-  std::snprintf(suffix, sizeof suffix, ".%012llx",
-                static_cast<unsigned long long>(names() & 0xFFFFFFFFFFFFull));
-  std::string name = ".";
-  name += target.filename().string();
-  name += suffix;
-  return directory / name;
+// Writes an opened device or pipe and closes it.
+void WriteAndClose(HANDLE handle, std::string_view bytes, const std::string& shown) {
+  DWORD error = WriteAll(handle, bytes) ? 0 : GetLastError();
+  if (!CloseHandle(handle) && error == 0) error = GetLastError();
+  if (error != 0) Throw(ErrnoOf(error), shown);
+}
+
+// The file that a symbolic link (or another reparse point) opened as handle finally
+// leads to; target itself when it is none.
+std::filesystem::path FinalFile(const std::filesystem::path& target, HANDLE handle) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return target;
+  }
+  std::vector<wchar_t> name(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length == 0) return target;
+    if (length < name.size()) return std::filesystem::path(name.data(), name.data() + length);
+    name.resize(length + 1);
+  }
+}
+
+bool ProcessRunning(unsigned long pid) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+// Makes the picture in a partial file beside target and moves it over target.
+void Replace(const std::filesystem::path& target, std::string_view bytes,
+             const std::string& shown) {
+  const unsigned long self = GetCurrentProcessId();
+  RemoveStalePartials(target, self, ProcessRunning);
+  const std::filesystem::path partial = PartialName(target, self);
+  const HANDLE handle = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) Throw(ErrnoOf(GetLastError()), shown);
+  DWORD error = WriteAll(handle, bytes) ? 0 : GetLastError();
+  if (!CloseHandle(handle) && error == 0) error = GetLastError();
+  if (error == 0 && !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    error = GetLastError();
+  }
+  if (error != 0) {
+    DeleteFileW(partial.c_str());
+    Throw(ErrnoOf(error), shown);
+  }
 }
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view bytes) {
+void WriteOutputFile(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
-  // Windows would refuse the rename with "access denied"; say what it is.
+  // Windows would refuse the move with "access denied"; say what it is.
   std::error_code ignored;
   if (std::filesystem::is_directory(target, ignored)) Throw(EISDIR, path);
-  std::filesystem::path temporary;
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = TemporaryName(target);
-    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  // What the name leads to, opened as it is (opening changes nothing): a device
+  // (NUL, CON, COM1) or a pipe is written through this handle, never replaced; a
+  // disk file is replaced.
+  const HANDLE existing = CreateFileW(target.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE) return Replace(target, bytes, path);
+  const DWORD type = GetFileType(existing);
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+    return WriteAndClose(existing, bytes, path);
   }
-  if (handle == INVALID_HANDLE_VALUE) Throw(ErrnoOf(GetLastError()), path);
-  const bool written = WriteAll(handle, bytes);
-  DWORD error = written ? 0 : GetLastError();
-  if (!CloseHandle(handle) && error == 0) error = GetLastError();
-  if (error == 0 &&
-      !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = GetLastError();
+  std::filesystem::path final;
+  try {
+    final = FinalFile(target, existing);
+  } catch (...) {
+    CloseHandle(existing);
+    throw;
   }
-  if (error != 0) {
-    DeleteFileW(temporary.c_str());
-    Throw(ErrnoOf(error), path);
-  }
+  CloseHandle(existing);
+  Replace(final, bytes, path);
 }
 
 void WriteStandardOutput(std::string_view bytes) {

@@ -30,6 +30,11 @@ constexpr Row kRows[] = {
     {Call::OpenInput, EBUSY, Error::PermissionDenied},
     {Call::OpenInput, EAGAIN, Error::PermissionDenied},  // a mandatory lock
     {Call::OpenInput, EIO, Error::DeviceIoError},
+    // A name that is there but is no file that can be opened (a socket), as a folder.
+    {Call::OpenInput, ENXIO, Error::PathFileAccessError},
+    // Symbolic links that lead to each other: there is no path to a file, as when a
+    // file stands where a folder should.
+    {Call::OpenInput, ELOOP, Error::PathNotFound},
     // Output opens with O_CREAT, so ENOENT can only be a missing directory.
     {Call::OpenOutput, ENOENT, Error::PathNotFound},
     {Call::OpenOutput, ENOTDIR, Error::PathNotFound},
@@ -45,6 +50,8 @@ constexpr Row kRows[] = {
     {Call::OpenOutput, EBUSY, Error::PermissionDenied},
     {Call::OpenOutput, EAGAIN, Error::PermissionDenied},
     {Call::OpenOutput, EIO, Error::DeviceIoError},
+    {Call::OpenOutput, ENXIO, Error::PathFileAccessError},
+    {Call::OpenOutput, ELOOP, Error::PathNotFound},
     {Call::CurrentDirectory, ENOENT, Error::PathNotFound},  // removed meanwhile
     {Call::Write, ENOSPC, Error::DiskFull},
     {Call::Write, EDQUOT, Error::DiskFull},

@@ -1,5 +1,6 @@
 // The POSIX side's file calls: descriptors opened with open(2), their kind from
-// fstat(2), other programs' locks from fcntl(2), and the full path from getcwd(3).
+// fstat(2), this run's locks and other programs' through fcntl(2), the full path
+// from getcwd(3) and a file's identity from stat(2).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,38 +27,49 @@ std::string HostPath(std::string_view name) {
   return path;
 }
 
+std::string CurrentDirectory(OsStatus& status) {
+  std::vector<char> buffer(256);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) {
+      status = ErrorFor(Call::CurrentDirectory, errno);
+      return {};
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  status = kOsDone;
+  return std::string(buffer.data());
+}
+
 // For an input file that was not found: is it a directory on the way that is missing?
+// For a name in the current directory, that directory itself may have been removed.
 bool DirectoryMissing(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return false;
+  if (slash == std::string::npos) {
+    OsStatus status;
+    CurrentDirectory(status);
+    return status == Error::PathNotFound;
+  }
   const std::string parent = slash == 0 ? "/" : hostPath.substr(0, slash);
   struct stat info;
   return ::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
 }
 
-// Another program's write lock on the file refuses reading it (70).
-bool WriteLockedByAnother(int fd) {
+// This run's own lock on the whole file, taken at the open and held until the close
+// releases it: shared on a file it reads, exclusive on one it writes (taken before
+// anything is cut). So two runs writing one file never mix their bytes, and a run
+// never reads a file that another run is rewriting (its drawing a link to the other's
+// output), nor does a run rewrite a file that another is reading. Gives false when
+// another process holds a lock that conflicts; nothing waits for it. A file system
+// that keeps no locks (ENOLCK, EINVAL) is read and written unlocked.
+// The locks are the process's: a second descriptor of the same file in this run
+// neither conflicts with them nor, were it closed, would leave them in place; the
+// program never has one, as its drawing is closed before its output is opened.
+bool TakeLock(int fd, bool input) {
   struct flock lock = {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-}
-
-// This run's own lock on an output file, so that two runs writing one file in turn
-// never mix their bytes: taken before anything is cut, held until the close
-// releases it. Gives false when another process holds a lock on the file. A file
-// system that keeps no locks (ENOLCK, EINVAL) is written unlocked.
-bool TakeWriteLock(int fd) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = input ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
   if (::fcntl(fd, F_SETLK, &lock) == 0) return true;
   return errno != EACCES && errno != EAGAIN;
-}
-
-// Reading a file is refused under another's write lock; writing needs this run's own.
-bool AccessRefused(int fd, bool input) {
-  return input ? WriteLockedByAnother(fd) : !TakeWriteLock(fd);
 }
 
 OsStatus CloseWith(int fd, OsStatus status) {
@@ -86,24 +98,11 @@ OsStatus Open(std::string_view name, bool input, OsFile& file) {
   if (::fstat(fd, &info) != 0) return CloseWith(fd, ErrorFor(call, errno));
   // POSIX lets a directory be opened for reading; it is no file to read.
   if (S_ISDIR(info.st_mode)) return CloseWith(fd, Error::PathFileAccessError);
-  if (S_ISREG(info.st_mode) && AccessRefused(fd, input)) {
+  if (S_ISREG(info.st_mode) && !TakeLock(fd, input)) {
     return CloseWith(fd, Error::PermissionDenied);
   }
   file = {fd, KindOf(info.st_mode)};
   return kOsDone;
-}
-
-std::string CurrentDirectory(OsStatus& status) {
-  std::vector<char> buffer(256);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) {
-      status = ErrorFor(Call::CurrentDirectory, errno);
-      return {};
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  status = kOsDone;
-  return std::string(buffer.data());
 }
 
 }  // namespace
@@ -155,6 +154,14 @@ bool FileLength(OsHandle handle, std::uint64_t& length) {
 OsStatus Close(OsHandle handle) {
   if (::close(Descriptor(handle)) != 0) return ErrorFor(Call::Close, errno);
   return kOsDone;
+}
+
+// The name is resolved as FullPath resolves it, "." and ".." by the text alone.
+bool SameFile(std::string_view name, OsHandle handle) {
+  const std::string path = std::filesystem::path(HostPath(name)).lexically_normal().string();
+  struct stat named, open;
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(Descriptor(handle), &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 OsStatus FullPath(std::string_view name, std::string& full) {

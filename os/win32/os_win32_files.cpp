@@ -24,11 +24,34 @@ FileKind KindOf(DWORD type) {
   return FileKind::Disk;
 }
 
+// This run's own lock on a disk file, held until the close: shared on a file it
+// reads, exclusive on one it writes, as on POSIX. The share modes alone cannot say
+// it, since the input is shared for writing (for an editor that holds it open):
+// without the lock a run could read a file that another run is rewriting. Windows
+// locks forbid others to read or write the bytes they cover, so the lock covers one
+// byte far past the end of any file the program meets: it keeps off only another
+// run's lock, never a reader or an editor. Nothing waits for it; a file system that
+// keeps no locks is read and written unlocked.
+constexpr DWORD kLockOffsetHigh = 0x40000000;  // the byte at 2^62
+
+OVERLAPPED LockPlace() {
+  OVERLAPPED place = {};
+  place.OffsetHigh = kLockOffsetHigh;
+  return place;
+}
+
+bool TakeLock(HANDLE handle, bool input) {
+  OVERLAPPED place = LockPlace();
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (input ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+  if (LockFileEx(handle, flags, 0, 1, 0, &place)) return true;
+  return GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
 // The input file may be open in an editor that writes it (share read and write);
 // while this run writes the output file nobody else may (share read only), so a
 // second run in the same folder gets a sharing violation, 70, instead of mixing
-// two outputs. An existing output file is opened as it is: the channel cuts it at
-// its first flush.
+// two outputs. A disk file another run holds locked is refused with 70 too. An
+// existing output file is opened as it is: the channel cuts it at its first flush.
 OsStatus Open(std::string_view name, bool input, OsFile& file) {
   const Call call = input ? Call::OpenInput : Call::OpenOutput;
   const std::wstring path = Wide(name);
@@ -42,6 +65,10 @@ OsStatus Open(std::string_view name, bool input, OsFile& file) {
     const OsStatus status = LastError(call);
     CloseHandle(handle);
     return status;
+  }
+  if (type == FILE_TYPE_DISK && !TakeLock(handle, input)) {
+    CloseHandle(handle);
+    return Error::PermissionDenied;
   }
   file = {reinterpret_cast<OsHandle>(handle), KindOf(type)};
   return kOsDone;
@@ -146,9 +173,32 @@ bool FileLength(OsHandle handle, std::uint64_t& length) {
   return true;
 }
 
+// The lock is let go first: Windows releases the locks of a closed handle only in
+// its own time, which a run that follows at once would find still held. A handle
+// that holds none (a device, a pipe) just refuses the unlock.
 OsStatus Close(OsHandle handle) {
+  OVERLAPPED place = LockPlace();
+  UnlockFileEx(HandleOf(handle), 0, 1, 0, &place);
   if (!CloseHandle(HandleOf(handle))) return LastError(Call::Close);
   return kOsDone;
+}
+
+// The name is opened for no access at all, which no share mode refuses; Windows
+// resolves "." and ".." in it by the text, as GetFullPathNameW does.
+bool SameFile(std::string_view name, OsHandle handle) {
+  const std::wstring path = Wide(name);
+  const HANDLE named =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION one = {}, other = {};
+  const bool same = GetFileInformationByHandle(named, &one) &&
+                    GetFileInformationByHandle(HandleOf(handle), &other) &&
+                    one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+                    one.nFileIndexHigh == other.nFileIndexHigh &&
+                    one.nFileIndexLow == other.nFileIndexLow;
+  CloseHandle(named);
+  return same;
 }
 
 // GetFullPathNameW puts the current directory in front and resolves "." and "..";

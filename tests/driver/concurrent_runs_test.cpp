@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/program_steps.h"
+#include "os/os_layer.h"
 #include "errors/termination.h"
 #include "support/process.h"
 
@@ -176,6 +177,92 @@ TEST(ConcurrentRunsTest, TwoDrawingsWritingOneFile) {
     if (HasFailure()) break;
   }
   Report("two drawings, one file", tally);
+}
+
+// A drawing that is another folder's TEMP.TXT (its VKT_TEMP.TXT links there), with
+// no negative numbers, so that quelb reads it back whole.
+struct ReaderOfAWriter {
+  TempDir dir;
+  fs::path writer = dir / "writer", reader = dir / "reader";
+  std::string written, read;  // each run's output alone
+
+  ReaderOfAWriter() {
+    std::string drawing = "hd\r\nlc1\r\n";
+    for (int k = 0; k < 20; ++k) {
+      const std::string at = std::to_string(1 + k * 1.234567);
+      drawing += " 1.234567 " + at + " 12.34567 " + at + "\r\n";
+    }
+    fs::create_directory(writer);
+    fs::create_directory(reader);
+    WriteFileBytes(writer / "VKT_TEMP.TXT", drawing + "lc2\r\n");
+    fs::create_symlink(writer / "TEMP.TXT", reader / "VKT_TEMP.TXT");
+    written = Run(writer);
+    read = Run(reader);
+  }
+  std::string Run(const fs::path& folder) {
+    EXPECT_EQ(RunProcess(QuelbBinary(), folder).exitStatus, 0);
+    return ReadFileBytes(folder / "TEMP.TXT");
+  }
+};
+
+// A run holds its drawing under a shared lock from its opening to its close, and its
+// output under an exclusive one: a run that finds the other's lock is refused at
+// its opening with 70 "Permission denied". Here the lock is held by the host's own
+// opening in this process, standing in for the other run.
+TEST(ConcurrentRunsTest, ALockedFileIsNeitherRewrittenNorRead) {
+  ReaderOfAWriter runs;
+  const std::string file = (runs.writer / "TEMP.TXT").string();
+  const struct {
+    const char* what;
+    bool holderReads;
+    fs::path folder;
+    CodeLocation refusedAt;
+  } rows[] = {
+      {"read by another run, so not rewritten", true, runs.writer, Step::WriteOpen},
+      {"rewritten by another run, so not read", false, runs.reader, Step::ReadOpen},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    OsFile held;
+    ASSERT_EQ(row.holderReads ? Os().openInput(file, held) : Os().openOutput(file, held), kOsDone);
+    const auto result = RunProcess(QuelbBinary(), row.folder);
+    Os().close(held.handle);
+    EXPECT_EQ(result.exitStatus, 255);
+    EXPECT_EQ(result.standardOutput, ErrorReport(Error::PermissionDenied, row.refusedAt));
+    EXPECT_EQ(ReadFileBytes(file), runs.written);
+  }
+}
+
+// A run reading the file that another run is rewriting, both started at the same
+// instant: the reader reads all of the old file, or is refused at its opening; the
+// writer writes all of its output, or is refused at its opening.
+TEST(ConcurrentRunsTest, AReaderOfAFileBeingRewritten) {
+  ReaderOfAWriter runs;
+  const std::string refusedRead = ErrorReport(Error::PermissionDenied, Step::ReadOpen);
+  const std::string refusedWrite = ErrorReport(Error::PermissionDenied, Step::WriteOpen);
+  int readWhole = 0, readRefused = 0, writeRefused = 0;
+  for (int round = 0; round < Rounds(); ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(runs.reader / "TEMP.TXT");
+    TempDir consoles;
+    const std::vector<Ended> ended = RunAtOnce({runs.writer, runs.reader}, consoles.path());
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ReadFileBytes(runs.writer / "TEMP.TXT"), runs.written);
+    if (ended[0].status != 0) {
+      EXPECT_EQ(ended[0].console, refusedWrite);
+      ++writeRefused;
+    }
+    if (ended[1].status == 0) {
+      EXPECT_EQ(ReadFileBytes(runs.reader / "TEMP.TXT"), runs.read) << "a drawing read in part";
+      ++readWhole;
+    } else {
+      EXPECT_EQ(ended[1].console, refusedRead);
+      ++readRefused;
+    }
+    if (HasFailure()) break;
+  }
+  std::cout << "reader of a writer: " << readWhole << " rounds read the whole drawing, "
+            << readRefused << " refused the reader, " << writeRefused << " the writer\n";
 }
 
 #else

@@ -13,6 +13,7 @@
 #include "driver/program_steps.h"
 #include "channels/file_channel.h"
 #include "errors/termination.h"
+#include "os/os_layer.h"
 #include "support/channel_fixture.h"
 #include "support/process.h"
 
@@ -113,6 +114,33 @@ TEST(Win32ProgramTest, InputOpenInAnEditorThatWritesItStillReads) {
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), Example("TEMP.TXT"));
+}
+
+// Another run's lock, taken by the host's own opening in this process: a run's
+// reading shares its drawing for writing with an editor, but not with another run
+// that rewrites it, nor does it rewrite a file that another run is reading.
+TEST(Win32ProgramTest, AFileLockedByAnotherRunIsNeitherRewrittenNorRead) {
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", Example("VKT_TEMP.TXT"));
+  WriteFileBytes(dir / "TEMP.TXT", "another run's bytes\r\n");
+  const struct {
+    const char* file;
+    bool holderReads;
+    CodeLocation refusedAt;
+  } rows[] = {
+      {"TEMP.TXT", true, Step::WriteOpen},      // read by another run: not rewritten
+      {"VKT_TEMP.TXT", false, Step::ReadOpen},  // rewritten by another run: not read
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string name = (dir / row.file).string();
+    OsFile held;
+    ASSERT_EQ(row.holderReads ? Os().openInput(name, held) : Os().openOutput(name, held), kOsDone);
+    ExpectFailure(dir.path(), Error::PermissionDenied, row.refusedAt);
+    Os().close(held.handle);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), "another run's bytes\r\n");
+  EXPECT_EQ(ReadFileBytes(dir / "VKT_TEMP.TXT"), Example("VKT_TEMP.TXT"));
 }
 
 // Folders where the names are found without regard to case, of any characters and

@@ -2,10 +2,13 @@
 // file-size limit, an address-space limit, a background process group on a terminal. It still ends with
 // status 0 or 255 of its own, never by a signal, and never stops.
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,12 +16,14 @@
 #include <iostream>
 #include <string>
 
+#include "support/address_sanitizer.h"
 #include "support/output_checks.h"
 #include "support/process.h"
 
 namespace quelb {
 namespace {
 
+using testing::kAddressSanitizer;
 using testing::QuelbBinary;
 using testing::ReadFileBytes;
 using testing::ReportedMessage;
@@ -104,15 +109,65 @@ TEST(ProcessLimitsTest, FileSizeLimitEndsInDiskFullWithTheAcceptedBytes) {
   }
 }
 
-// Whether this build (and so the program it tests) has the address sanitizer: GCC
-// says so with a macro, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+// Runs quelb with at most `descriptors` open in a folder 28 folders of 200 characters
+// below dir, 5628 characters in all: deeper than getcwd(3) can name without a
+// descriptor free beside the one for each file. The folders are made and entered
+// one at a time, as no single path to them is short enough for the system. Gives the
+// exit status (the console and TEMP.TXT are copied to dir), or 120 when the folders
+// could not be made.
+int RunInADeepFolder(const TempDir& dir, const std::string& drawing, rlim_t descriptors) {
+  const std::string folder(200, 'd');
+  const pid_t child = fork();
+  if (child == 0) {
+    const int console = open((dir / "console").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int output = open((dir / "TEMP.TXT").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (console < 0 || output < 0 || chdir(dir.path().c_str()) != 0) _exit(120);
+    for (int k = 0; k < 28; ++k) {
+      if (mkdir(folder.c_str(), 0755) != 0 || chdir(folder.c_str()) != 0) _exit(120);
+    }
+    const int input = open("VKT_TEMP.TXT", O_WRONLY | O_CREAT, 0644);
+    if (input < 0 || write(input, drawing.data(), drawing.size()) < 0 || close(input) != 0) {
+      _exit(120);
+    }
+    const pid_t run = fork();
+    if (run == 0) {
+      const int none = open("/dev/null", O_RDONLY);
+      dup2(none, STDIN_FILENO);
+      close(none);
+      dup2(console, STDOUT_FILENO);
+      // Nothing of the test runner's stays open: the limit is on descriptor numbers.
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      const rlimit limit{descriptors, descriptors};
+      setrlimit(RLIMIT_NOFILE, &limit);
+      const std::string program = QuelbBinary();
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(run, &status, 0);
+    const int written = open("TEMP.TXT", O_RDONLY);
+    char buffer[4096];
+    ssize_t n;
+    while (written >= 0 && (n = read(written, buffer, sizeof buffer)) > 0) {
+      if (write(output, buffer, static_cast<std::size_t>(n)) != n) break;
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 121);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunShell(dir, "rm -rf " + folder);  // rm walks a tree of any depth
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The full path of a file is not asked for at either opening, as no other file is
+// open then, so a folder that the system cannot name changes nothing.
+TEST(ProcessLimitsTest, AFolderDeeperThanTheSystemCanNameRunsAsAnyOther) {
+  const std::filesystem::path examples = std::filesystem::path(QUELB_SOURCE_DIR) / "examples";
+  TempDir dir;
+  EXPECT_EQ(RunInADeepFolder(dir, ReadFileBytes(examples / "VKT_TEMP.TXT"), 4), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "console"), "");
+  EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), ReadFileBytes(examples / "TEMP.TXT"));
+}
 
 // One run under an address-space limit of kib KiB, with NO87 set so that the
 // program prints "started" once its own start-up is done.

@@ -112,8 +112,7 @@ TEST_F(ChannelTest, RefusedReads) {
   }
 }
 
-// A refused open or full path leaves nothing open and no file made; the error is
-// the seam's.
+// A refused open leaves nothing open and no file made; the error is the seam's.
 TEST_F(ChannelTest, RefusedOpens) {
   WriteFileBytes(Path("VKT_TEMP.TXT"), "x");
   const struct {
@@ -126,8 +125,6 @@ TEST_F(ChannelTest, RefusedOpens) {
       {ModeInput, testing::FaultOpen, Error::PermissionDenied},
       {ModeOutput, testing::FaultOpen, Error::PathFileAccessError},
       {ModeInput, testing::FaultOpen, Error::FileNotFound},
-      {ModeInput, testing::FaultFullPath, Error::PathNotFound},  // the directory is gone
-      {ModeOutput, testing::FaultFullPath, Error::DeviceUnavailable},
   };
   for (const auto& row : rows) {
     FaultyOs os(From(0, row.call, FaultKind::Error, row.error));
@@ -138,6 +135,57 @@ TEST_F(ChannelTest, RefusedOpens) {
     EXPECT_EQ(os.openHandles(), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(Path("TEMP.TXT")));
+}
+
+// The full path is asked for only when another disk channel is open, and a host
+// that cannot give it (a current directory deeper than it can name) fails nothing:
+// the same-file check compares the files themselves.
+TEST_F(ChannelTest, AFullPathTheHostCannotGiveFallsBackToTheFilesThemselves) {
+  WriteFileBytes(Path("F.TXT"), "f\r\n");
+  WriteFileBytes(Path("G.TXT"), "g\r\n");
+  FaultyOs os(From(0, testing::FaultFullPath, FaultKind::Error, Error::DeviceUnavailable));
+  EXPECT_EQ(testing::ReadAllLines("F.TXT"), Lines{"f"});
+  testing::WriteLines("NEW.TXT", {"new"});
+  EXPECT_FALSE(os.journal().fired) << "a full path asked for with no other channel open";
+
+  const std::int16_t open = Open("F.TXT", ModeOutput);
+  const struct {
+    const char* name;
+    std::uint16_t mode;
+    ErrorWord error;
+  } rows[] = {
+      {"F.TXT", ModeInput, Error::FileAlreadyOpen},
+      {"./F.TXT", ModeOutput, Error::FileAlreadyOpen},
+      {"SUB/../F.TXT", ModeInput, Error::FileAlreadyOpen},
+      {"G.TXT", ModeInput, 0},
+      {"OTHER.TXT", ModeOutput, 0},
+  };
+  for (const auto& row : rows) {
+    os.Arm(From(0, testing::FaultFullPath, FaultKind::Error, Error::DeviceUnavailable));
+    EXPECT_EQ(ErrorOf([&] { testing::Close(Open(row.name, row.mode)); }), row.error) << row.name;
+    EXPECT_TRUE(os.journal().fired) << row.name;
+    EXPECT_EQ(NextFreeFileNumber(), open + 1) << row.name;
+  }
+}
+
+// A failed write over a shorter old file is followed by a cut of what the old file
+// held behind the stored bytes. When the disk refuses that cut too, old bytes stay
+// behind the new ones: the cut's failure is reported, not the write's.
+TEST_F(ChannelTest, ARefusedCutAfterAFailedWriteIsReported) {
+  const std::string old(300, 'o');
+  // The first write stores 171 bytes, the second nothing, which the channel takes
+  // for a full disk; the cut then fails with the plan's error.
+  for (const ErrorWord cutError : {Error::DeviceIoError, Error::PathFileAccessError}) {
+    WriteFileBytes(Path("TEMP.TXT"), old);
+    testing::FaultPlan plan =
+        From(1, testing::FaultWrite | testing::FaultTruncate, FaultKind::Nothing, cutError);
+    plan.maxChunk = 171;
+    FaultyOs os(plan);
+    EXPECT_EQ(ErrorOf([] { testing::WriteLines("TEMP.TXT", kLines); }), cutError);
+    EXPECT_EQ(NextFreeFileNumber(), 1);
+    EXPECT_EQ(os.openHandles(), 0);
+    EXPECT_EQ(ReadFileBytes(Path("TEMP.TXT")), Expected().substr(0, 171) + old.substr(171));
+  }
 }
 
 TEST_F(ChannelTest, FailuresWhileClosingReleaseTheChannel) {

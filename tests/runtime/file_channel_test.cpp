@@ -4,9 +4,13 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
+#include <cstring>
 #include <thread>
 
 #include "support/channel_fixture.h"
@@ -212,8 +216,12 @@ TEST_F(ChannelTest, NameLengthCountsTheNameNotTheHostDirectory) {
   }
 }
 
+// The file's first channel opened alone, whose full path is not worked out, or
+// beside another, whose is: the second name is compared alike.
 TEST_F(ChannelTest, SameFileOpenedTwice) {
   WriteFileBytes(Path("F.TXT"), "x\r\n");
+  WriteFileBytes(Path("OTHER.TXT"), "");
+  std::filesystem::create_hard_link(Path("F.TXT"), Path("LINK.TXT"));
   const struct {
     std::uint16_t first;
     const char* secondName;
@@ -225,11 +233,17 @@ TEST_F(ChannelTest, SameFileOpenedTwice) {
       {ModeOutput, "./F.TXT", ModeOutput, Error::FileAlreadyOpen},  // FullName is normalised
       {ModeOutput, "SUB/../F.TXT", ModeInput, Error::FileAlreadyOpen},
       {ModeInput, "F.TXT", ModeOutput, Error::FileAlreadyOpen},
+      {ModeInput, "LINK.TXT", ModeOutput, Error::FileAlreadyOpen},  // the file, not its name
+      {ModeOutput, "NEW.TXT", ModeOutput, 0},
   };
-  for (const auto& row : rows) {
-    Open("F.TXT", row.first);
-    EXPECT_EQ(ErrorOf([&] { Open(row.secondName, row.second); }), row.error) << row.secondName;
-    CloseAllFiles();
+  for (const bool beside : {false, true}) {
+    for (const auto& row : rows) {
+      if (beside) Open("OTHER.TXT", ModeInput);
+      Open("F.TXT", row.first);
+      EXPECT_EQ(ErrorOf([&] { Open(row.secondName, row.second); }), row.error)
+          << row.secondName << (beside ? " beside another channel" : "");
+      CloseAllFiles();
+    }
   }
   // Two readers read independently.
   WriteFileBytes(Path("F.TXT"), "x\r\n");
@@ -334,6 +348,51 @@ TEST_F(ChannelTest, LockHeldByAnotherOpenerRefusesAccess) {
   EXPECT_EQ(NextFreeFileNumber(), 1);
   ::close(holder);
   EXPECT_EQ(ReadFileBytes(Path("L.TXT")), "x");
+}
+
+// The reading's own lock: shared, so that another reader may read along, while
+// another opener's write lock is refused until the channel closes.
+TEST_F(ChannelTest, ReadingHoldsASharedLockUntilTheClose) {
+  WriteFileBytes(Path("L.TXT"), "x");
+  const std::int16_t number = Open("L.TXT", ModeInput);
+  const int other = ::open(Path("L.TXT").c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  struct flock lock = {};
+  lock.l_whence = SEEK_SET;
+  lock.l_type = F_RDLCK;
+  EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+  lock.l_type = F_WRLCK;
+  EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), -1);
+  testing::Close(number);
+  EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+  ::close(other);
+}
+
+// A socket is no file to open, and links that lead to each other lead to no file.
+TEST_F(ChannelTest, SocketsAndLoopsOfLinksAreRefusedByWhatTheyAre) {
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "SOCKET.TXT");  // in the current directory
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink("LOOP2.TXT", Path("LOOP1.TXT"));
+  std::filesystem::create_symlink("LOOP1.TXT", Path("LOOP2.TXT"));
+  const struct {
+    const char* name;
+    std::uint16_t mode;
+    ErrorWord error;
+  } rows[] = {
+      {"SOCKET.TXT", ModeInput, Error::PathFileAccessError},
+      {"SOCKET.TXT", ModeOutput, Error::PathFileAccessError},
+      {"LOOP1.TXT", ModeInput, Error::PathNotFound},
+      {"LOOP1.TXT", ModeOutput, Error::PathNotFound},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ErrorOf([&] { Open(row.name, row.mode); }), row.error) << row.name << " " << row.mode;
+    EXPECT_EQ(NextFreeFileNumber(), 1);
+  }
+  ::close(socket);
 }
 
 TEST_F(ChannelTest, RemovedCurrentDirectoryIsAPathNotFound) {

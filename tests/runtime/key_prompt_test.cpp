@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -102,8 +103,10 @@ bool WaitForRawKeys(int terminal) {
   return false;
 }
 
+// Every signal whose default action ends the process, whether it comes from another
+// process, a hang-up, a timer or a processor-time limit.
 TEST(KeyPromptTest, SignalInTheKeyWaitRestoresTheTerminalAndEndsByThatSignal) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
     SCOPED_TRACE(strsignal(signal));
     int master = -1;
     termios settings = UserTerminal();
@@ -123,6 +126,102 @@ TEST(KeyPromptTest, SignalInTheKeyWaitRestoresTheTerminalAndEndsByThatSignal) {
     EXPECT_EQ(after.c_lflag & kUserModes, kUserModes);
     close(master);
   }
+}
+
+// A signal that the program ignores (a closed pipe, the file-size limit) would not
+// end it, and does not end the wait either: the next key does.
+TEST(KeyPromptTest, SignalsTheProgramIgnoresLeaveTheWaitToTheKey) {
+  int master = -1;
+  termios settings = UserTerminal();
+  const pid_t child = forkpty(&master, nullptr, &settings, nullptr);
+  if (child < 0) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  if (child == 0) RaiseFileNotFound();
+  std::string seen;
+  ASSERT_TRUE(ReadUntil(master, seen, "Hit any key to return to system", 10000)) << seen;
+  ASSERT_TRUE(WaitForRawKeys(master));
+  ASSERT_EQ(kill(child, SIGPIPE), 0);
+  ASSERT_EQ(kill(child, SIGXFSZ), 0);
+  ASSERT_EQ(write(master, "k", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  close(master);
+}
+
+// What a job-control shell does around a stop and "fg", done by the leader of a new
+// session on the terminal: it starts raise_error as a job in a process group of its
+// own in the foreground, stops it with SIGTSTP once it waits for a key, takes the
+// terminal back and puts its own line mode in, then gives the terminal to the job
+// again and lets it go on with SIGCONT. It writes "continued" once the job waits
+// with its own settings again, and ends with the job's exit status; 90 when the job
+// did not stop, 91 when the terminal was not in the user's mode while it was stopped,
+// 92 when the job did not switch to raw keys again, 93 when it never did, 99 when it
+// did not end.
+[[noreturn]] void EndJob(pid_t job, int code) {
+  kill(job, SIGKILL);
+  _exit(code);
+}
+
+[[noreturn]] void JobControlShell(const termios& lineMode) {
+  std::signal(SIGTTOU, SIG_IGN);  // a shell sets the terminal from the background
+  const pid_t job = fork();
+  if (job == 0) {
+    std::signal(SIGTTOU, SIG_DFL);
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    RaiseFileNotFound();
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  if (!WaitForRawKeys(STDIN_FILENO)) EndJob(job, 93);
+  kill(job, SIGTSTP);
+  int status = 0;
+  if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) EndJob(job, 90);
+  termios stopped{};
+  if (tcgetattr(STDIN_FILENO, &stopped) != 0 || (stopped.c_lflag & kUserModes) != kUserModes) {
+    EndJob(job, 91);
+  }
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  tcsetattr(STDIN_FILENO, TCSANOW, &lineMode);
+  tcsetpgrp(STDIN_FILENO, job);
+  kill(-job, SIGCONT);
+  if (!WaitForRawKeys(STDIN_FILENO)) EndJob(job, 92);
+  const char continued[] = "continued";
+  if (write(STDOUT_FILENO, continued, sizeof continued - 1) < 0) EndJob(job, 99);
+  for (int waited = 0; waited < 400; ++waited) {  // 20 s at most
+    if (waitpid(job, &status, WNOHANG) == job) _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+    usleep(50000);
+  }
+  EndJob(job, 99);
+}
+
+TEST(KeyPromptTest, AfterAStopAndFgTheWaitTakesItsOwnSettingsAgain) {
+  int master = -1;
+  termios settings = UserTerminal();
+  const pid_t shell = forkpty(&master, nullptr, &settings, nullptr);
+  if (shell < 0) GTEST_SKIP() << "no pseudo-terminal on this machine";
+  if (shell == 0) JobControlShell(settings);
+  std::string seen;
+  const std::string report = "\r\nFile not found in module QUELB    at address 1F6A:005A\r\n";
+  const std::string prompt = "\r\nHit any key to return to system";
+  int status = 0;
+  if (!ReadUntil(master, seen, prompt + "continued", 20000)) {
+    waitpid(shell, &status, 0);
+    close(master);
+    FAIL() << "the shell ended with " << WEXITSTATUS(status) << " after " << seen;
+  }
+  // One key, no line end: only raw keys take it, and they do not echo it.
+  ASSERT_EQ(write(master, "k", 1), 1);
+  ReadUntil(master, seen, "continued\r\n", 10000);
+  EXPECT_EQ(seen, report + prompt + "continued\r\n");
+  ASSERT_EQ(waitpid(shell, &status, 0), shell);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  termios after{};
+  ASSERT_EQ(tcgetattr(master, &after), 0);
+  EXPECT_EQ(after.c_lflag & kUserModes, kUserModes);
+  close(master);
 }
 
 // Standard input and output on a terminal that is not the process's controlling

@@ -25,7 +25,9 @@ TEST(PosixErrorTableTest, EachSituationMapsItsErrnoValues) {
       {Call::OpenInput, EROFS, Error::PermissionDenied},
       {Call::OpenInput, EBUSY, Error::PermissionDenied},
       {Call::OpenInput, EIO, Error::DeviceIoError},
-      {Call::OpenInput, ELOOP, Error::FileNotFound},  // anything else
+      {Call::OpenInput, ENXIO, Error::PathFileAccessError},  // a socket
+      {Call::OpenInput, ELOOP, Error::PathNotFound},  // links that lead to each other
+      {Call::OpenInput, EOVERFLOW, Error::FileNotFound},  // anything else
       {Call::OpenOutput, ENOENT, Error::PathNotFound},  // created, so the directory is missing
       {Call::OpenOutput, EMFILE, Error::TooManyFiles},
       {Call::OpenOutput, ENOSPC, Error::TooManyFiles},  // no room for the new entry
@@ -36,7 +38,9 @@ TEST(PosixErrorTableTest, EachSituationMapsItsErrnoValues) {
       {Call::OpenOutput, EROFS, Error::PermissionDenied},
       {Call::OpenOutput, ETXTBSY, Error::PermissionDenied},
       {Call::OpenOutput, EIO, Error::DeviceIoError},
-      {Call::OpenOutput, ELOOP, Error::TooManyFiles},  // anything else
+      {Call::OpenOutput, ENXIO, Error::PathFileAccessError},
+      {Call::OpenOutput, ELOOP, Error::PathNotFound},
+      {Call::OpenOutput, EOVERFLOW, Error::TooManyFiles},  // anything else
       {Call::CurrentDirectory, ENOENT, Error::PathNotFound},  // removed meanwhile
       {Call::CurrentDirectory, EACCES, Error::DeviceUnavailable},
       {Call::Write, ENOSPC, Error::DiskFull},

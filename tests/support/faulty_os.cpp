@@ -146,6 +146,11 @@ struct FaultyOs::Calls {
     if (os.Fails(FaultFullPath, target)) return Failure();
     return os.below_.fullPath(name, full);
   }
+
+  // Comparing two files is never a fault: it changes nothing.
+  static bool SameFile(std::string_view name, OsHandle handle) {
+    return Os().below_.sameFile(name, handle);
+  }
 };
 
 FaultyOs::FaultyOs(const FaultPlan& plan) : below_(quelb::Os()) {

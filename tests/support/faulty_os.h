@@ -105,6 +105,7 @@ void PutFileCalls(OsLayer& os) {
   os.fileLength = Calls::FileLength;
   os.close = Calls::Close;
   os.fullPath = Calls::FullPath;
+  os.sameFile = Calls::SameFile;
 }
 
 }  // namespace quelb::testing

@@ -1,10 +1,13 @@
 // quelb-svg's POSIX writer under writes that fail: it ends with the error of the
-// failing write and never repeats a write that stores nothing.
+// failing write and never repeats a write that stores nothing; and under a kill
+// while it writes, which removes the partial file.
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -65,7 +68,7 @@ TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
     WriteFileBytes(dir / "view.svg", "old picture");
     writeCalls = 0;
     writeCall = row.write;
-    EXPECT_EQ(ErrnoOf([&] { ReplaceFile((dir / "view.svg").string(), "<svg>new</svg>"); }),
+    EXPECT_EQ(ErrnoOf([&] { WriteOutputFile((dir / "view.svg").string(), "<svg>new</svg>"); }),
               row.error);
     EXPECT_EQ(writeCalls, row.calls);
     writeCalls = 0;
@@ -76,6 +79,30 @@ TEST_F(OutputWriterTest, FailingWritesEndWithTheirErrorAndLeaveTheOldFile) {
     // The temporary file is gone with the failure.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   }
+}
+
+// Writes the bytes and then asks for this process to be ended by SIGTERM.
+ssize_t WriteThenTerminate(int fd, const void* bytes, std::size_t count) {
+  const ssize_t written = ::write(fd, bytes, count);
+  ::raise(SIGTERM);
+  return written;
+}
+
+TEST_F(OutputWriterTest, AKillWhileWritingRemovesThePartialFile) {
+  struct sigaction terminate {};
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &terminate), 0);
+  if (terminate.sa_handler == SIG_IGN) GTEST_SKIP() << "SIGTERM is ignored here";
+  TempDir dir;
+  WriteFileBytes(dir / "view.svg", "old picture");
+  EXPECT_EXIT(
+      {
+        writeCall = WriteThenTerminate;
+        WriteOutputFile((dir / "view.svg").string(), "<svg>new</svg>");
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(ReadFileBytes(dir / "view.svg"), "old picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "batch/folder_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quelb::batch {
+
+bool FolderReader::Fill() {
+  buffer_.erase(0, start_);
+  start_ = 0;
+  char chunk[65536];
+  const ssize_t got = ::read(0, chunk, sizeof chunk);
+  if (got < 0 && errno == EINTR) {
+    interrupted_ = true;
+    return true;
+  }
+  if (got <= 0) return false;  // the end, or input that cannot be read
+  buffer_.append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
+FolderReader::Got FolderReader::Next(std::string& folder) {
+  for (;;) {
+    const std::size_t end = buffer_.find(separator_, start_);
+    if (end != std::string::npos) {
+      folder.assign(buffer_, start_, end - start_);
+      start_ = end + 1;
+      if (!folder.empty()) return Got::Folder;
+      continue;
+    }
+    if (end_) {
+      // The last name needs no separator after it.
+      folder.assign(buffer_, start_, std::string::npos);
+      start_ = buffer_.size();
+      return folder.empty() ? Got::End : Got::Folder;
+    }
+    if (!Fill()) end_ = true;
+    if (interrupted_) {
+      interrupted_ = false;
+      return Got::Interrupted;
+    }
+  }
+}
+
+}  // namespace quelb::batch

@@ -1,0 +1,141 @@
+// quelb-batch: quelb's job in many folders, in one process, on worker threads.
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/folder_queue.h"
+#include "batch/folder_reader.h"
+#include "batch/options.h"
+#include "batch/progress.h"
+#include "batch/stop_signals.h"
+#include "quelb/quelb.h"
+
+namespace quelb::batch {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The cores this process may run on (what taskset or a container allows).
+int UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+class Workers {
+ public:
+  Workers(int count, FolderQueue& queue, Progress& progress) {
+    for (int i = 0; i < count; ++i) {
+      threads_.emplace_back([this, &queue, &progress] {
+        std::string folder;
+        while (queue.Pop(folder)) {
+          quelb_result* result = quelb_run_folder(folder.c_str(), QUELB_ARITHMETIC_ENVIRONMENT);
+          if (result == nullptr) {
+            progress.Done(folder, 255, "\r\nOut of memory\r\n");
+          } else {
+            progress.Done(folder, quelb_result_status(result), quelb_result_report(result, nullptr));
+            quelb_result_free(result);
+          }
+        }
+        std::lock_guard lock(mutex_);
+        ++finished_;
+        allFinished_.notify_all();
+      });
+    }
+  }
+  ~Workers() {
+    for (auto& thread : threads_) thread.join();
+  }
+  // Waits at most wait; true when every worker has finished.
+  bool WaitAll(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    return allFinished_.wait_for(lock, wait, [this] { return finished_ == threads_.size(); });
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable allFinished_;
+  std::size_t finished_ = 0;
+};
+
+// Hands every folder to the queue, drawing the bar while it waits; false when a stop
+// signal came first.
+bool FeedFolders(const Options& options, FolderQueue& queue, Progress& progress) {
+  const auto push = [&](std::string& folder) {
+    while (!queue.Push(folder, 100ms)) {
+      if (StopSignal() != 0) return false;
+      progress.Tick();
+    }
+    progress.Tick();
+    return StopSignal() == 0;
+  };
+  if (!options.folders.empty()) {
+    for (std::string folder : options.folders) {
+      if (!push(folder)) return false;
+    }
+    return true;
+  }
+  FolderReader reader(options.nullSeparated ? '\0' : '\n');
+  std::string folder;
+  for (;;) {
+    const FolderReader::Got got = reader.Next(folder);
+    if (StopSignal() != 0) return false;
+    if (got == FolderReader::Got::End) return true;
+    if (got == FolderReader::Got::Folder && !push(folder)) return false;
+  }
+}
+
+int Run(const Options& options) {
+  const int jobs = options.jobs > 0 ? options.jobs : UsableCores();
+  Progress progress(isatty(2) == 1, static_cast<long>(options.folders.size()));
+  FolderQueue queue(static_cast<std::size_t>(jobs) * 64);
+  HoldStopSignals();
+  {
+    Workers workers(jobs, queue, progress);
+    ReceiveStopSignals();
+    if (FeedFolders(options, queue, progress)) {
+      queue.Close();
+    } else {
+      queue.Stop();  // the drawings under way finish; no other starts
+    }
+    while (!workers.WaitAll(100ms)) {
+      if (StopSignal() != 0) queue.Stop();
+      progress.Tick();
+    }
+  }
+  const int stop = StopSignal();
+  progress.Finish(stop != 0 ? StopSignalName(stop) : nullptr);
+  if (stop != 0) return 128 + stop;
+  return progress.failed() == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace quelb::batch
+
+int main(int argc, char** argv) {
+  using namespace quelb::batch;
+  const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "quelb-batch: %s\nTry 'quelb-batch --help'.\n", options.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("quelb-batch %s\n", quelb_version());
+    return 0;
+  }
+  return Run(options);
+}

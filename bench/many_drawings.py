@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The README's mix of 2,000 drawings (bench/make_drawings.py) cut four ways, side by
+side in one run, on one core (taskset -c CORE) and on every core this process may
+use: the README's find | xargs -P recipe (a quelb process a drawing), quelb-batch,
+a Python loop over quelb.cut (reading VKT_TEMP.TXT, writing TEMP.TXT), and
+examples/dask_batch.py on a local cluster (one worker process a core; its time
+includes starting and stopping the cluster). Each way runs RUNS times (default 3);
+the table gives the best and the median wall time and drawings a second. After every
+run each TEMP.TXT is compared with the recipe's. Then the Python module's cost per
+call against the C interface's, on the bundled example.
+
+    bench/many_drawings.py [BUILD_DIR]        # default build/, built beforehand
+
+Environment: RUNS, CORE (the core of the one-core runs, default the last one
+allowed), COUNT (drawings, default 2000), CALLS (calls of the per-call timing,
+default 20000; seven rounds of each)."""
+import hashlib
+import os
+import pathlib
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = pathlib.Path(__file__).resolve().parent.parent
+RECIPE = r"""find "$1" -name VKT_TEMP.TXT -printf '%h\0' |
+  xargs -0 -n 1 -P "$(nproc)" sh -c '
+    cd "$1" && report=$(quelb) ||
+      printf "%s: %s\n" "$1" "$(printf %s "$report" | tr -d "\r\n")"' sh"""
+PYTHON_LOOP = r"""
+import pathlib, sys, quelb
+failed = 0
+for line in sys.stdin:
+    folder = pathlib.Path(line.rstrip("\n"))
+    result = quelb.cut((folder / "VKT_TEMP.TXT").read_bytes())
+    if result.output is not None:
+        (folder / "TEMP.TXT").write_bytes(result.output)
+    else:
+        failed += 1
+        print("%s: %s" % (folder, result.report.replace("\r", "").replace("\n", "")))
+"""
+
+
+def outputs_digest(root):
+    digest = hashlib.sha256()
+    for temp in sorted(root.rglob("TEMP.TXT")):
+        digest.update(str(temp.relative_to(root)).encode() + b"\0" + temp.read_bytes())
+    return digest.hexdigest()
+
+
+def clear_outputs(root):
+    for temp in root.rglob("TEMP.TXT"):
+        temp.unlink()
+
+
+def main():
+    build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else SOURCE / "build").resolve()
+    runs = int(os.environ.get("RUNS", "3"))
+    count = int(os.environ.get("COUNT", "2000"))
+    calls = int(os.environ.get("CALLS", "20000"))
+    allowed = sorted(os.sched_getaffinity(0))
+    core = int(os.environ.get("CORE", str(allowed[-1])))
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    env = dict(os.environ, PATH="%s:%s" % (build, os.environ["PATH"]),
+               PYTHONPATH=str(build / "python"))
+    env.pop("NO87", None)
+
+    work = pathlib.Path(tempfile.mkdtemp(prefix="quelb-many-drawings-"))
+    try:
+        root = work / "drawings"
+        listing = subprocess.run([sys.executable, str(SOURCE / "bench" / "make_drawings.py"),
+                                  str(root), str(count)], capture_output=True, text=True,
+                                 check=True).stdout
+        ways = {
+            "xargs recipe": (["sh", "-c", RECIPE, "sh", str(root)], None),
+            "quelb-batch": ([str(build / "quelb-batch")], listing),
+            "Python loop over quelb.cut": ([python, "-c", PYTHON_LOOP], listing),
+            "Dask local cluster": (
+                [python, str(SOURCE / "examples" / "dask_batch.py"), "--local", "CORES",
+                 "--chunk", "50", "-"], listing),
+        }
+        print("machine: %d cores allowed, load %s" % (len(allowed), open("/proc/loadavg").read().split()[:3]))
+        print("%d drawings, %d runs of each way; wall time best (median), drawings a second best (median)"
+              % (count, runs))
+        reference = None
+        for label, cpus in (("one core (taskset -c %d)" % core, [core]),
+                            ("all %d cores" % len(allowed), allowed)):
+            print("\n%s" % label)
+            for way, (command, stdin) in ways.items():
+                command = [str(len(cpus)) if part == "CORES" else part for part in command]
+                times = []
+                for _ in range(runs):
+                    clear_outputs(root)
+                    started = time.perf_counter()
+                    run = subprocess.run(["taskset", "-c", ",".join(map(str, cpus))] + command,
+                                         input=stdin, capture_output=True, text=True, env=env,
+                                         cwd=work, check=False)
+                    times.append(time.perf_counter() - started)
+                    failures = len(run.stdout.splitlines())
+                    digest = outputs_digest(root)
+                    reference = reference or digest
+                    if digest != reference or failures != count - count * 1980 // 2000:
+                        print("  %s: outputs or failures differ (%d failures)\n%s" % (way, failures, run.stderr))
+                        return 1
+                best, median = min(times), statistics.median(times)
+                print("  %-28s %7.2f s (%6.2f s)  %7.0f (%7.0f) drawings a second"
+                      % (way, best, median, count / best, count / median))
+
+        example = SOURCE / "examples" / "VKT_TEMP.TXT"
+        loop = work / "c_api_loop"
+        subprocess.run(["cc", "-O2", "-o", str(loop), str(SOURCE / "bench" / "c_api_loop.c"),
+                        "-I", str(SOURCE / "include"), "-I", str(build / "include"),
+                        str(build / "libquelb.a"), "-lstdc++", "-lm"], check=True)
+        taskset = ["taskset", "-c", str(core)]
+        python_loop = ("import time, quelb\n"
+                       "data = open(%r, 'rb').read()\n"
+                       "start = time.perf_counter()\n"
+                       "for _ in range(%d): quelb.cut(data)\n"
+                       "print((time.perf_counter() - start) * 1e6 / %d)") % (str(example), calls, calls)
+        # Seven rounds of each, in turn; the fastest of each counts (the least disturbed).
+        c_calls, py_calls = [], []
+        for _ in range(7):
+            c_calls.append(float(subprocess.run(taskset + [str(loop), str(example), str(calls)],
+                                                capture_output=True, text=True, check=True).stdout))
+            py_calls.append(float(subprocess.run(taskset + [python, "-c", python_loop],
+                                                 capture_output=True, text=True, env=env,
+                                                 check=True).stdout))
+        c_call, py_call = min(c_calls), min(py_calls)
+        print("\nper call on the bundled example (%d calls, best of 7 rounds, one core): C interface "
+              "%.1f us (median %.1f), Python quelb.cut %.1f us (median %.1f), the module's overhead %.1f us"
+              % (calls, c_call, statistics.median(c_calls), py_call, statistics.median(py_calls),
+                 py_call - c_call))
+        print("load after: %s" % open("/proc/loadavg").read().split()[:3])
+    finally:
+        shutil.rmtree(work)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
