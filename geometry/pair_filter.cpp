@@ -1,8 +1,6 @@
 #include "geometry/pair_filter.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <limits>
 
 #include "geometry/pair_filter_scans.h"
@@ -155,7 +153,6 @@ void PairFilter::Load(const SegmentTable& table) {
   blocksPay_ = true;
   blocksTested_ = blocksApart_ = 0;
   grid_.Cut(table);
-  bands_.Clear();
   // The common endpoints found block by block, cheaper than entry by entry.
   endsKept_ = false;
   Refresh(table, 1, table.count);
@@ -167,11 +164,6 @@ void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
   const int changedLast = std::min(last, loaded_);  // entries first..changedLast existed
   for (int k = first; k <= last; ++k) {
     const CellGrid::Rect r = grid_.RectOf(table.x1[k], table.y1[k], table.x2[k], table.y2[k]);
-    if (k <= changedLast) {
-      bands_.Move(k, {rects_.x0[k], rects_.x1[k], rects_.y0[k], rects_.y1[k]}, r);
-    } else {
-      bands_.Add(k, r);
-    }
     rects_.x0[k] = r.x0;
     rects_.x1[k] = r.x1;
     rects_.y0[k] = r.y0;
@@ -306,7 +298,6 @@ int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan,
   const Columns c = ColumnsOf(*table_, rects_);
   const Query a = QueryFor(c, i);
   if (scan == FilterScan::Portable) return ScanPortable(c, a, from, last);
-  if (scan == FilterScan::Bands) return ScanBands(c, a, from, last, KernelsFor(entryScan));
   if (scan != FilterScan::Blocks) return KernelsFor(scan).entries(c, a, from, last);
   const BlockLevel level{.boxes = true, .ends = endsKept_};
   return ScanBlocks(c, {blocks_, ends_}, level, KernelsFor(entryScan), a, from, last).found;
@@ -322,7 +313,7 @@ int PairFilter::NextCandidate(int i, int from, int last) {
   const Columns c = ColumnsOf(*table_, rects_);
   const Query a = QueryFor(c, i);
   const bool ends = endsKept_ && EndsPay();
-  if (!blocksPay_ && !ends) return ScanBands(c, a, from, last, *kernels_);
+  if (!blocksPay_ && !ends) return kernels_->entries(c, a, from, last);
   const BlockScan scan = ends ? ScanBlocks(c, {blocks_, ends_}, {.boxes = blocksPay_, .ends = true},
                                            *kernels_, a, from, last)
                               : kernels_->blocksBoxes(c, {blocks_, ends_}, a, from, last);
@@ -332,34 +323,6 @@ int PairFilter::NextCandidate(int i, int from, int last) {
     blocksPay_ = false;
   }
   return scan.found;
-}
-
-// An entry i whose bands would take more loads than this a step of 64 is left to the
-// entry scan over the whole run: most steps would hold some entry near it.
-constexpr int kFewLoads = 8;
-
-// The steps of 64 whose index holds no entry near entry i's are passed over; in each
-// other, the halves of 32 that hold one are tested by the entry scan, which tests their
-// rectangles in one or two steps (fewer branches than testing the held entries one by
-// one, whose outcome a drawing makes unpredictable).
-int PairFilter::ScanBands(const Columns& c, const Query& a, int from, int last,
-                          const ScanKernels& kernels) const {
-  const BandIndex::Query q = BandIndex::QueryOf(a.cells);
-  if (BandIndex::LoadsOf(q) > kFewLoads) return kernels.entries(c, a, from, last);
-  for (int row = from / 64; row <= last / 64; ++row) {
-    const int base = row * 64;
-    std::uint64_t held = bands_.Meeting(row, q);
-    if (base < from) held &= ~std::uint64_t{0} << (from - base);
-    if (last - base < 63) held &= (std::uint64_t{2} << (last - base)) - 1;
-    for (int half = 0; half < 2; ++half, held >>= 32) {
-      if ((held & 0xFFFFFFFFu) == 0) continue;
-      const int lo = std::max(from, base + 32 * half);
-      const int hi = std::min(last, base + 32 * half + 31);
-      const int found = kernels.entries(c, a, lo, hi);
-      if (found <= hi) return found;
-    }
-  }
-  return last + 1;
 }
 
 FilterScan PairFilter::Fastest() {
@@ -378,7 +341,6 @@ std::vector<FilterScan> PairFilter::Available() {
   if (Sse2Kernels() != nullptr) scans.push_back(FilterScan::Sse2);
   if (Avx2Kernels() != nullptr) scans.push_back(FilterScan::Avx2);
   scans.push_back(FilterScan::Blocks);
-  scans.push_back(FilterScan::Bands);
   return scans;
 }
 

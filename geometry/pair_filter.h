@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/pair_filter_bands.h"
 #include "geometry/pair_filter_cells.h"
 #include "geometry/segment_table.h"
 
@@ -12,8 +11,6 @@ namespace quelb {
 
 namespace pair_filter_scans {
 struct ScanKernels;
-struct Columns;
-struct Query;
 }  // namespace pair_filter_scans
 
 // Ways of scanning the table for candidates; every one gives the same answers.
@@ -25,8 +22,6 @@ enum class FilterScan {
   Blocks,    // whole blocks of entries skipped by their common box or by an endpoint
              // that every one of them shares with entry i, the rest entry by entry with
              // the fastest of the scans above
-  Bands,     // the entries that the spatial index holds for entry i, 64 a step, each
-             // tested on its own, and steps that hold many by the fastest entry scan
 };
 
 // The pairs of table entries that the pass must classify: those whose boxes overlap or
@@ -42,14 +37,6 @@ enum class FilterScan {
 // test 16 or 32 rectangles a step and test boxes and endpoints only where they
 // overlap, so that in a drawing of short pieces (lines cut many times) most entries
 // are passed over at a fraction of the cost of their boxes.
-//
-// The spatial index (pair_filter_bands.h) gives, 64 entries a step, those whose
-// rectangles of cells may overlap entry i's, in four loads whatever the rectangles'
-// size; the Bands scan tests each of them on its own. It takes over in the pass once
-// the block level has been given up (below) and no common endpoints are tested: in a
-// drawing of short pieces most steps of 64 hold no entry near entry i's, and the entry
-// scans would have tested every rectangle. Steps that hold many entries (long
-// segments, lines through one point) are left to the fastest entry scan.
 //
 // Over the entries lies a second level: one box for each block of kBlock consecutive
 // entries, holding the boxes of all of them. An appended entry widens its block's box;
@@ -144,12 +131,8 @@ class PairFilter {
   // zeroed memory that the program starts with: no constructor writes its pages at
   // start, and its image takes no room in the program file.
   const SegmentTable* table_ = nullptr;
-  int ScanBands(const pair_filter_scans::Columns& c, const pair_filter_scans::Query& a, int from,
-                int last, const pair_filter_scans::ScanKernels& kernels) const;
-
   CellGrid grid_;
   CellRects rects_ = {};
-  BandIndex bands_;
   BlockBoxes blocks_ = {};
   BlockEnds ends_ = {};
   int sharingBlocks_ = 0;  // blocks with a common endpoint

@@ -123,7 +123,7 @@ void ExpectScansAgree(const SegmentTable& table, const std::vector<FilterScan>& 
         for (FilterScan scan : scans) {
           ASSERT_EQ(filter.NextCandidate(i, from, last, scan), found)
               << "scan " << int(scan) << " i " << i << " from " << from << " last " << last;
-          if (scan == FilterScan::Blocks || scan == FilterScan::Bands) continue;
+          if (scan == FilterScan::Blocks) continue;
           ASSERT_EQ(filter.NextCandidate(i, from, last, FilterScan::Blocks, scan), found)
               << "blocks over scan " << int(scan) << " i " << i << " from " << from << " last "
               << last;
@@ -196,7 +196,7 @@ void ExpectScansAgreeThroughCuts(std::vector<Segment> (*generate)(std::mt19937&,
         for (FilterScan scan : PairFilter::Available()) {
           ASSERT_EQ(filter.NextCandidate(i, from, table.count, scan), found)
               << "step " << step << " i " << i << " from " << from << " scan " << int(scan);
-          if (scan == FilterScan::Blocks || scan == FilterScan::Bands) continue;
+          if (scan == FilterScan::Blocks) continue;
           ASSERT_EQ(filter.NextCandidate(i, from, table.count, FilterScan::Blocks, scan), found)
               << "step " << step << " i " << i << " from " << from << " blocks over scan "
               << int(scan);
