@@ -106,7 +106,10 @@ __attribute__((target("avx2"))) unsigned CuttableAmong16(const Columns& c, const
   return (low | high << 8) & cells;
 }
 
-__attribute__((target("avx2"))) int ScanAvx2(const Columns& c, const Query& a, int from, int last) {
+// Flattened: the box and endpoint tests of the steps whose rectangles meet are inlined,
+// without the spills and the upper-lane clearing of a call.
+__attribute__((target("avx2"), flatten)) int ScanAvx2(const Columns& c, const Query& a, int from,
+                                                     int last) {
   const Avx2Query q = Avx2QueryFor(a);
   for (int j = from; j <= last; j += 32) {
     const unsigned cells = InRange(CellsMeet32(c, q, j), j, last);
