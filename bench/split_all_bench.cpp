@@ -87,6 +87,23 @@ SegmentTable Fan() {
   return TableOf(lines);
 }
 
+// 112 segments with both endpoints anywhere in a 10000 by 10000 square, from the integer
+// generator of bench/whole_process (its random input): long segments, each crossing a
+// quarter of the others, cut into 2924 pieces.
+SegmentTable Chords() {
+  std::int64_t seed = 29;
+  const auto next = [&] {
+    seed = seed * 16807 % 2147483647;
+    return float(seed % 10000);
+  };
+  std::vector<Segment> drawing;
+  for (int k = 0; k < 112; ++k) {
+    const float x1 = next(), y1 = next(), x2 = next(), y2 = next();
+    drawing.push_back({x1, y1, x2, y2});
+  }
+  return TableOf(drawing);
+}
+
 template <typename Pass>
 void RunPass(benchmark::State& state, const SegmentTable& table, Pass pass) {
   work = table;
@@ -104,11 +121,11 @@ void RunPass(benchmark::State& state, const SegmentTable& table, Pass pass) {
 }
 
 const SegmentTable& Table(int which) {
-  static const SegmentTable tables[] = {Grid(), RandomInBox(), Fan()};
+  static const SegmentTable tables[] = {Grid(), RandomInBox(), Fan(), Chords()};
   return tables[which];
 }
 
-const char* const kNames[] = {"grid", "random", "fan"};
+const char* const kNames[] = {"grid", "random", "fan", "chords"};
 
 std::string ArithmeticName() {
   return ActiveArithmetic() == Arithmetic::Hardware ? "hardware" : "software";
@@ -134,9 +151,9 @@ void BM_PlainPass(benchmark::State& state) {
   RunPass(state, Table(int(state.range(0))), [](SegmentTable& t) { testing::PlainSplitPass(t); });
 }
 
-BENCHMARK(BM_SplitAll)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitAllSoftware)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAll)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAllSoftware)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPass)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelb

@@ -46,13 +46,11 @@ unsigned SharingBlocksPortable(const Query& a, const PairFilter::BlockEnds& ends
 // of entries outside from..last), its block tests, and how it counts the blocks left.
 struct PortableWidth {
   static int Entries(const Columns& c, const Query& a, int from, int last) {
-    return ScanPortable(c, a, from, last);
+    return ScanCells(c, a, from, last);
   }
   static unsigned Block(const Columns& c, const Query& a, int first) {
     unsigned mask = 0;
-    for (int k = 0; k < PairFilter::kBlock; ++k) {
-      mask |= unsigned{BoxesTouch(a, c, first + k) && !NeverCut(a, c, first + k)} << k;
-    }
+    for (int k = 0; k < PairFilter::kBlock; ++k) mask |= unsigned{Cuttable(a, c, first + k)} << k;
     return mask;
   }
   static unsigned Touching(const Query& a, const PairFilter::BlockBoxes& blocks, int first) {
@@ -111,24 +109,25 @@ const ScanKernels& KernelsFor(FilterScan scan) {
 
 // The box of entries lo..hi. Which of two equal values (+0 and -0) is kept changes no
 // comparison with the box.
-BlockBox BoxOfEntries(const PairFilter::EntryBoxes& b, int lo, int hi) {
-  BlockBox box{b.smallerX[lo], b.largerX[lo], b.smallerY[lo], b.largerY[lo]};
+BlockBox BoxOfEntries(const SegmentTable& t, int lo, int hi) {
+  BlockBox box{std::min(t.x1[lo], t.x2[lo]), std::max(t.x1[lo], t.x2[lo]),
+               std::min(t.y1[lo], t.y2[lo]), std::max(t.y1[lo], t.y2[lo])};
   for (int k = lo + 1; k <= hi; ++k) {
-    box.smallerX = std::min(box.smallerX, b.smallerX[k]);
-    box.largerX = std::max(box.largerX, b.largerX[k]);
-    box.smallerY = std::min(box.smallerY, b.smallerY[k]);
-    box.largerY = std::max(box.largerY, b.largerY[k]);
+    box.smallerX = std::min({box.smallerX, t.x1[k], t.x2[k]});
+    box.largerX = std::max({box.largerX, t.x1[k], t.x2[k]});
+    box.smallerY = std::min({box.smallerY, t.y1[k], t.y2[k]});
+    box.largerY = std::max({box.largerY, t.y1[k], t.y2[k]});
   }
   return box;
 }
 
-// The box of the whole block whose first entry (or lane, for block 0) is first: four
-// lanes a step where the SSE2 kernels are built (SSE2 is in the x86-64 baseline).
-BlockBox BoxOfBlock(const PairFilter::EntryBoxes& b, int first) {
+// The box of the whole block whose first entry is first: four lanes a step where the
+// SSE2 kernels are built (SSE2 is in the x86-64 baseline).
+BlockBox BoxOfBlock(const SegmentTable& t, int first) {
 #ifdef QUELB_PAIR_FILTER_X86
-  return BoxOfBlockSse2(b, first);
+  return BoxOfBlockSse2(t, first);
 #else
-  return BoxOfEntries(b, first, first + PairFilter::kBlock - 1);
+  return BoxOfEntries(t, first, first + PairFilter::kBlock - 1);
 #endif
 }
 
@@ -145,8 +144,6 @@ void PairFilter::Load(const SegmentTable& table) {
   std::fill(std::begin(blocks_.smallerY), std::end(blocks_.smallerY), kInfinity);
   std::fill(std::begin(blocks_.largerX), std::end(blocks_.largerX), -kInfinity);
   std::fill(std::begin(blocks_.largerY), std::end(blocks_.largerY), -kInfinity);
-  boxes_.smallerX[0] = boxes_.smallerY[0] = kInfinity;
-  boxes_.largerX[0] = boxes_.largerY[0] = -kInfinity;
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
   for (float* column : {ends_.x1, ends_.y1, ends_.x2, ends_.y2}) {
     std::fill(column, column + kBlockCount, kNone);
@@ -155,6 +152,7 @@ void PairFilter::Load(const SegmentTable& table) {
   loaded_ = 0;
   blocksPay_ = true;
   blocksTested_ = blocksApart_ = 0;
+  grid_.Cut(table);
   // The common endpoints found block by block, cheaper than entry by entry.
   endsKept_ = false;
   Refresh(table, 1, table.count);
@@ -165,10 +163,11 @@ void PairFilter::Load(const SegmentTable& table) {
 void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
   const int changedLast = std::min(last, loaded_);  // entries first..changedLast existed
   for (int k = first; k <= last; ++k) {
-    boxes_.smallerX[k] = std::min(table.x1[k], table.x2[k]);
-    boxes_.largerX[k] = std::max(table.x1[k], table.x2[k]);
-    boxes_.smallerY[k] = std::min(table.y1[k], table.y2[k]);
-    boxes_.largerY[k] = std::max(table.y1[k], table.y2[k]);
+    const CellGrid::Rect r = grid_.RectOf(table.x1[k], table.y1[k], table.x2[k], table.y2[k]);
+    rects_.x0[k] = r.x0;
+    rects_.x1[k] = r.x1;
+    rects_.y0[k] = r.y0;
+    rects_.y1[k] = r.y1;
     if (blocksPay_ && k > changedLast) WidenBlock(k);
   }
   const int loadedBefore = loaded_;
@@ -182,24 +181,26 @@ void PairFilter::Refresh(const SegmentTable& table, int first, int last) {
 
 // A new entry widens its block's box to take it in.
 void PairFilter::WidenBlock(int k) {
+  const SegmentTable& t = *table_;
   const int block = k / kBlock;
-  blocks_.smallerX[block] = std::min(blocks_.smallerX[block], boxes_.smallerX[k]);
-  blocks_.largerX[block] = std::max(blocks_.largerX[block], boxes_.largerX[k]);
-  blocks_.smallerY[block] = std::min(blocks_.smallerY[block], boxes_.smallerY[k]);
-  blocks_.largerY[block] = std::max(blocks_.largerY[block], boxes_.largerY[k]);
+  blocks_.smallerX[block] = std::min({blocks_.smallerX[block], t.x1[k], t.x2[k]});
+  blocks_.largerX[block] = std::max({blocks_.largerX[block], t.x1[k], t.x2[k]});
+  blocks_.smallerY[block] = std::min({blocks_.smallerY[block], t.y1[k], t.y2[k]});
+  blocks_.largerY[block] = std::max({blocks_.largerY[block], t.y1[k], t.y2[k]});
 }
 
 // A changed entry (the pass only ever shortens one) may leave its block's box wider
 // than its entries now reach: the box is made to fit them again. A box kept as it was
 // would stay sound but touch more and more entries as the pieces of long segments are
 // cut shorter, until it skips nothing.
-// A block taken in whole is fitted over all of its lanes: block 0's lane 0, which no
-// entry uses, holds the empty box (from Load).
+// A block taken in whole is fitted over all of its lanes at once (block 0's lane 0 is
+// entry 0, which is not the block's).
 void PairFilter::FitBlock(int block) {
   const int lo = std::max(1, block * kBlock);
   const int hi = std::min(loaded_, block * kBlock + kBlock - 1);
-  const BlockBox box = hi == block * kBlock + kBlock - 1 ? BoxOfBlock(boxes_, block * kBlock)
-                                                         : BoxOfEntries(boxes_, lo, hi);
+  const BlockBox box = lo == block * kBlock && hi == lo + kBlock - 1
+                           ? BoxOfBlock(*table_, lo)
+                           : BoxOfEntries(*table_, lo, hi);
   blocks_.smallerX[block] = box.smallerX;
   blocks_.largerX[block] = box.largerX;
   blocks_.smallerY[block] = box.smallerY;
@@ -294,8 +295,9 @@ int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan) const 
 
 int PairFilter::NextCandidate(int i, int from, int last, FilterScan scan,
                               FilterScan entryScan) const {
-  const Columns c = ColumnsOf(*table_, boxes_);
+  const Columns c = ColumnsOf(*table_, rects_);
   const Query a = QueryFor(c, i);
+  if (scan == FilterScan::Portable) return ScanPortable(c, a, from, last);
   if (scan != FilterScan::Blocks) return KernelsFor(scan).entries(c, a, from, last);
   const BlockLevel level{.boxes = true, .ends = endsKept_};
   return ScanBlocks(c, {blocks_, ends_}, level, KernelsFor(entryScan), a, from, last).found;
@@ -308,7 +310,7 @@ constexpr long kBlockTestsBeforeVerdict = 1024;
 
 int PairFilter::NextCandidate(int i, int from, int last) {
   if (scan_ != FilterScan::Blocks) return NextCandidate(i, from, last, scan_);
-  const Columns c = ColumnsOf(*table_, boxes_);
+  const Columns c = ColumnsOf(*table_, rects_);
   const Query a = QueryFor(c, i);
   const bool ends = endsKept_ && EndsPay();
   if (!blocksPay_ && !ends) return kernels_->entries(c, a, from, last);
@@ -331,11 +333,11 @@ FilterScan PairFilter::Fastest() {
 FilterScan PairFilter::FastestEntryScan() {
   if (Avx2Kernels() != nullptr) return FilterScan::Avx2;
   if (Sse2Kernels() != nullptr) return FilterScan::Sse2;
-  return FilterScan::Portable;
+  return FilterScan::Cells;
 }
 
 std::vector<FilterScan> PairFilter::Available() {
-  std::vector<FilterScan> scans{FilterScan::Portable};
+  std::vector<FilterScan> scans{FilterScan::Portable, FilterScan::Cells};
   if (Sse2Kernels() != nullptr) scans.push_back(FilterScan::Sse2);
   if (Avx2Kernels() != nullptr) scans.push_back(FilterScan::Avx2);
   scans.push_back(FilterScan::Blocks);

@@ -1,8 +1,10 @@
 // Which pairs of table entries the splitting pass has to classify at all.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "geometry/pair_filter_cells.h"
 #include "geometry/segment_table.h"
 
 namespace quelb {
@@ -11,23 +13,30 @@ namespace pair_filter_scans {
 struct ScanKernels;
 }  // namespace pair_filter_scans
 
-// Ways of scanning the filter's columns; every one gives the same answers.
+// Ways of scanning the table for candidates; every one gives the same answers.
 enum class FilterScan {
-  Portable,  // plain loop, one entry at a time
-  Sse2,      // four entries a step (x86-64 baseline)
-  Avx2,      // eight entries a step, where the processor has it
+  Portable,  // plain loop over the boxes and endpoints, one entry at a time
+  Cells,     // the same after a test of the rectangles of cells, one entry at a time
+  Sse2,      // rectangles sixteen entries a step, boxes four (x86-64 baseline)
+  Avx2,      // rectangles 32 entries a step, boxes eight, where the processor has it
   Blocks,    // whole blocks of entries skipped by their common box or by an endpoint
              // that every one of them shares with entry i, the rest entry by entry with
              // the fastest of the scans above
 };
 
-// The bounding box of every entry of a table, read beside the table's own columns, from
-// which the pass picks the pairs that it must classify: those whose boxes overlap or
+// The pairs of table entries that the pass must classify: those whose boxes overlap or
 // touch, that share no endpoint, and that are not both horizontal or both vertical.
-// Every other pair classifies as Apart or SharedEnd without being cut. The pass
-// refreshes an entry here whenever a cut changes or appends it. The filter reads the
-// endpoints in the table that Load was given, which must outlive its use; a copy would
-// add 48 KB to the memory a run touches (each page first written costs a fault).
+// Every other pair classifies as Apart or SharedEnd without being cut. The filter
+// reads the endpoints (and from them the boxes) in the table that Load was given,
+// which must outlive its use; the pass refreshes an entry here whenever a cut changes
+// or appends it.
+//
+// The filter's own record of each entry is a rectangle of cells, four bytes: Load cuts
+// the drawing's box into a grid of 256 by 256 cells (pair_filter_cells.h), and two
+// entries whose boxes overlap or touch have rectangles that overlap. The entry scans
+// test 16 or 32 rectangles a step and test boxes and endpoints only where they
+// overlap, so that in a drawing of short pieces (lines cut many times) most entries
+// are passed over at a fraction of the cost of their boxes.
 //
 // Over the entries lies a second level: one box for each block of kBlock consecutive
 // entries, holding the boxes of all of them. An appended entry widens its block's box;
@@ -54,8 +63,8 @@ class PairFilter {
 
   // The first entry j in from..last whose pair with entry i may be cut, or last + 1
   // when there is none. Entries i and from..last must be current.
-  // The pass's form: the fastest scan, with the block boxes given up for the rest of
-  // the pass (until the next Load) once they have been seen to skip too few blocks (they
+  // The pass's form: the Blocks scan, with the block boxes given up for the rest of the
+  // pass (until the next Load) once they have been seen to skip too few blocks (they
   // are then no longer kept), and the common endpoints kept and tested only while
   // enough blocks have one (looked for afresh now and then while they are not).
   int NextCandidate(int i, int from, int last);
@@ -67,8 +76,8 @@ class PairFilter {
   // unless the pass's form found them not to pay).
   int NextCandidate(int i, int from, int last, FilterScan scan) const;
   // The Blocks scan with its blocks, and the entries of the blocks it keeps, tested as
-  // wide as the given entry scan (the pass's form and the call above use the fastest;
-  // for tests).
+  // the given entry scan tests them (the pass's form and the call above use the
+  // fastest; for tests).
   int NextCandidate(int i, int from, int last, FilterScan scan, FilterScan entryScan) const;
 
   // The fastest scan this processor runs, and every scan it runs (for tests).
@@ -81,11 +90,14 @@ class PairFilter {
   // masked off.
   static constexpr int kColumnLength = SegmentTable::kColumnLength;
 
-  struct EntryBoxes {
-    alignas(64) float smallerX[kColumnLength];
-    alignas(64) float largerX[kColumnLength];
-    alignas(64) float smallerY[kColumnLength];
-    alignas(64) float largerY[kColumnLength];
+  // Each entry's rectangle of cells, with room for a whole last step of 32 past entry
+  // 3000.
+  static constexpr int kRectLength = SegmentTable::kCapacity + 1 + 32;
+  struct CellRects {
+    alignas(64) std::uint8_t x0[kRectLength];
+    alignas(64) std::uint8_t x1[kRectLength];
+    alignas(64) std::uint8_t y0[kRectLength];
+    alignas(64) std::uint8_t y1[kRectLength];
   };
 
   // Room for a whole last step of 32 blocks past the last one.
@@ -119,7 +131,8 @@ class PairFilter {
   // zeroed memory that the program starts with: no constructor writes its pages at
   // start, and its image takes no room in the program file.
   const SegmentTable* table_ = nullptr;
-  EntryBoxes boxes_ = {};
+  CellGrid grid_;
+  CellRects rects_ = {};
   BlockBoxes blocks_ = {};
   BlockEnds ends_ = {};
   int sharingBlocks_ = 0;  // blocks with a common endpoint

@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "geometry/pair_filter.h"
+#include "geometry/pair_filter_cells.h"
 
 namespace quelb::pair_filter_scans {
 
@@ -21,38 +22,52 @@ namespace quelb::pair_filter_scans {
 //
 // A common endpoint makes a pair SharedEnd, or Apart when the intersection test rejects
 // it first; two horizontal or two vertical segments are always Apart. Neither is cut.
-// What the scans read of an entry: its endpoints in the table, its box in the filter.
+// What the scans read of an entry: its rectangle of cells in the filter, then its
+// endpoints in the table, its box taken from them on the way (a copy of the boxes
+// would add 48 KB to the pages a run touches).
 struct Columns {
   const SegmentTable& t;
-  const PairFilter::EntryBoxes& b;
+  const PairFilter::CellRects& r;
 };
 
-inline Columns ColumnsOf(const SegmentTable& t, const PairFilter::EntryBoxes& b) {
-  return {t, b};
+inline Columns ColumnsOf(const SegmentTable& t, const PairFilter::CellRects& r) {
+  return {t, r};
 }
 
 struct Query {
   float x1, y1, x2, y2;
   float smallerX, largerX, smallerY, largerY;
+  CellGrid::Rect cells;
   bool horizontal, vertical;
 };
 
 inline Query QueryFor(const Columns& c, int i) {
-  return {.x1 = c.t.x1[i],
-          .y1 = c.t.y1[i],
-          .x2 = c.t.x2[i],
-          .y2 = c.t.y2[i],
-          .smallerX = c.b.smallerX[i],
-          .largerX = c.b.largerX[i],
-          .smallerY = c.b.smallerY[i],
-          .largerY = c.b.largerY[i],
-          .horizontal = c.t.y1[i] == c.t.y2[i],
-          .vertical = c.t.x1[i] == c.t.x2[i]};
+  const float x1 = c.t.x1[i], y1 = c.t.y1[i], x2 = c.t.x2[i], y2 = c.t.y2[i];
+  return {.x1 = x1,
+          .y1 = y1,
+          .x2 = x2,
+          .y2 = y2,
+          .smallerX = std::min(x1, x2),
+          .largerX = std::max(x1, x2),
+          .smallerY = std::min(y1, y2),
+          .largerY = std::max(y1, y2),
+          .cells = {c.r.x0[i], c.r.x1[i], c.r.y0[i], c.r.y1[i]},
+          .horizontal = y1 == y2,
+          .vertical = x1 == x2};
+}
+
+// Whether the rectangles of cells of entry i and entry j overlap: always so when their
+// boxes do (pair_filter_cells.h).
+inline bool CellsMeet(const Query& a, const Columns& c, int j) {
+  return a.cells.x0 <= c.r.x1[j] && c.r.x0[j] <= a.cells.x1 && a.cells.y0 <= c.r.y1[j] &&
+         c.r.y0[j] <= a.cells.y1;
 }
 
 inline bool BoxesTouch(const Query& a, const Columns& c, int j) {
-  return a.largerX >= c.b.smallerX[j] && a.smallerX <= c.b.largerX[j] &&
-         a.largerY >= c.b.smallerY[j] && a.smallerY <= c.b.largerY[j];
+  return a.largerX >= std::min(c.t.x1[j], c.t.x2[j]) &&
+         a.smallerX <= std::max(c.t.x1[j], c.t.x2[j]) &&
+         a.largerY >= std::min(c.t.y1[j], c.t.y2[j]) &&
+         a.smallerY <= std::max(c.t.y1[j], c.t.y2[j]);
 }
 
 // Whether (x, y) is an endpoint of entry j: the one test of a shared endpoint, for the
@@ -67,9 +82,21 @@ inline bool NeverCut(const Query& a, const Columns& c, int j) {
   return IsEndOf(c.t, j, a.x1, a.y1) || IsEndOf(c.t, j, a.x2, a.y2);
 }
 
+// The plain scan, the reference of every other: boxes and endpoints alone.
 inline int ScanPortable(const Columns& c, const Query& a, int from, int last) {
   for (int j = from; j <= last; ++j) {
     if (BoxesTouch(a, c, j) && !NeverCut(a, c, j)) return j;
+  }
+  return last + 1;
+}
+
+// The cells first, one entry at a time.
+inline bool Cuttable(const Query& a, const Columns& c, int j) {
+  return CellsMeet(a, c, j) && BoxesTouch(a, c, j) && !NeverCut(a, c, j);
+}
+inline int ScanCells(const Columns& c, const Query& a, int from, int last) {
+  for (int j = from; j <= last; ++j) {
+    if (Cuttable(a, c, j)) return j;
   }
   return last + 1;
 }
@@ -161,8 +188,9 @@ template <class Width, bool kBoxes, bool kEnds>
   return {found, tested, apart};
 }
 
-// One instruction set's scans: the entry scan, and the block level with both of its
-// tests, with the boxes only and with the common endpoints only.
+// One instruction set's scans: the entry scan (cells first, then boxes and endpoints),
+// and the block level with both of its tests, with the boxes only and with the common
+// endpoints only.
 struct ScanKernels {
   int (*entries)(const Columns& c, const Query& a, int from, int last);
   BlockScan (*blocksBoth)(const Columns& c, BlockLevelData blocks, const Query& a, int from,
@@ -180,11 +208,11 @@ const ScanKernels& PortableKernels();
 const ScanKernels* Sse2Kernels();
 const ScanKernels* Avx2Kernels();
 
-// The box of the sixteen entries of the block whose first entry (or lane, for block 0)
-// is first, four lanes a step; SSE2 kernels only.
+// The box of the sixteen entries of the block whose first entry is first, four lanes a
+// step; SSE2 kernels only.
 struct BlockBox {
   float smallerX, largerX, smallerY, largerY;
 };
-BlockBox BoxOfBlockSse2(const PairFilter::EntryBoxes& b, int first);
+BlockBox BoxOfBlockSse2(const SegmentTable& t, int first);
 
 }  // namespace quelb::pair_filter_scans

@@ -3,6 +3,7 @@
 
 #include "geometry/real_order.h"
 #include "geometry/segment_table.h"
+#include "numeric/side_filter.h"
 
 namespace quelb {
 
@@ -42,18 +43,40 @@ Order SideOf(const Segment& line, const LineDifferences<Real>& d, float px, floa
   return SignOfSumOfScaledDifferences(d.x, py, line.y1, d.y, line.x1, px);
 }
 
+// StrictlyOnOneSide where the double values left an order undecided: the extended
+// computation for those (out of line: most pairs never need it).
+template <typename Real>
+[[gnu::noinline]] bool StrictlyOnOneSideInExtended(const Segment& line, const Segment& other,
+                                                   FilteredOrder first, FilteredOrder second) {
+  const LineDifferences<Real> d = DifferencesOf<Real>(line);
+  const Order one = first.decided ? first.order : SideOf<Real>(line, d, other.x1, other.y1);
+  const Order two = second.decided ? second.order : SideOf<Real>(line, d, other.x2, other.y2);
+  return one != Order::Equal && one == two;
+}
+
+// The side value of (px, py) in double, where its error bound decides the order of the
+// extended value (numeric/side_filter.h); a decided order needs no extended operation,
+// and the extended computation could not have faulted there.
+inline FilteredOrder SideInDouble(const Segment& line, float px, float py) {
+  return SignOfSumOfProductsInDouble(line.x1, line.x2, py, line.y1, line.y1, line.y2, line.x1, px);
+}
+
 // Both endpoints of `other` strictly on one side of the line through `line`: the
 // product of the two side values is greater than zero. A product of 0 (an endpoint on
 // the line) does not separate them. The signs decide it without the product: the
 // differences of finite singles lie below 2^129 and are multiples of 2^-149, so a
 // non-zero side value lies between 2^-298 and 2^260, and the product of two can
-// neither overflow nor come out zero.
+// neither overflow nor come out zero. Each order comes from double where that decides
+// it, else from the extended computation, in the order written, so that an operand
+// that faults raises its error as before.
 template <typename Real>
-bool StrictlyOnOneSide(const Segment& line, const Segment& other) {
-  const LineDifferences<Real> d = DifferencesOf<Real>(line);
-  const Order first = SideOf<Real>(line, d, other.x1, other.y1);
-  const Order second = SideOf<Real>(line, d, other.x2, other.y2);
-  return first != Order::Equal && first == second;
+[[gnu::always_inline]] inline bool StrictlyOnOneSide(const Segment& line, const Segment& other) {
+  const FilteredOrder first = SideInDouble(line, other.x1, other.y1);
+  const FilteredOrder second = SideInDouble(line, other.x2, other.y2);
+  if (first.decided && second.decided) {
+    return first.order != Order::Equal && first.order == second.order;
+  }
+  return StrictlyOnOneSideInExtended<Real>(line, other, first, second);
 }
 
 }  // namespace intersect_test

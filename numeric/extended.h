@@ -229,7 +229,13 @@ struct HardwareBackend {
     if (a == b) return Order::Equal;
     return Order::Greater;
   }
-  static Order CompareSingles(float a, float b) { return Compare(a, b); }
+  // Compared as singles: the order of their exact widenings, NaN included (unordered,
+  // so Greater), without loading them onto the numeric unit.
+  static Order CompareSingles(float a, float b) {
+    if (a < b) return Order::Less;
+    if (a == b) return Order::Equal;
+    return Order::Greater;
+  }
   static Value DifferenceOfSingles(float a, float b) { return Subtract(a, b); }
   static Order SignOfSumOfScaledDifferences(Value a, float b1, float b2, Value c, float d1,
                                             float d2) {

@@ -77,6 +77,36 @@ std::vector<Segment> FanTable(std::mt19937& rng, int n) {
   return s;
 }
 
+// Short segments over a box a hundred times their length, so that most rectangles of
+// cells lie apart; now and then one just beside the last, whose rectangle shares a cell
+// with it though their boxes lie apart, one that touches it end to end, and one far
+// away that stretches the grid of cells, so that the other entries crowd into a few.
+std::vector<Segment> ShortPiecesTable(std::mt19937& rng, int n) {
+  std::uniform_real_distribution<float> where(0, 100), step(-1, 1);
+  std::uniform_int_distribution<int> kind(0, 19);
+  std::vector<Segment> s{{where(rng), where(rng), where(rng), where(rng)}};
+  while (int(s.size()) < n) {
+    const Segment last = s.back();
+    const float x = where(rng), y = where(rng);
+    switch (kind(rng)) {
+      case 0:
+        s.push_back({std::max(last.x1, last.x2) + 0.01f, last.y1, std::max(last.x1, last.x2) + 0.5f,
+                     last.y2});
+        break;
+      case 1:
+        s.push_back({last.x2, last.y2, last.x2 + step(rng), last.y2 + step(rng)});
+        break;
+      case 2:
+        s.push_back({1e6f, -1e6f, 1e6f + step(rng), -1e6f});
+        break;
+      default:
+        s.push_back({x, y, x + step(rng), y + step(rng)});
+        break;
+    }
+  }
+  return s;
+}
+
 // Every scan gives the same candidate for every entry i, start and end of the run
 // (including runs that end inside a step or a block), the Blocks scan over each entry
 // scan (each has its own copy of the block level), and every entry it skips is a pair
@@ -113,12 +143,13 @@ TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
   const std::vector<FilterScan> scans = PairFilter::Available();
   // The portable scan is the reference the others are held to; each scan is tried once;
   // SSE2 belongs to the x86-64 baseline, so there it must be on the list, and the
-  // block level is on it everywhere.
+  // cells and the block level are on it everywhere.
   ASSERT_EQ(scans.front(), FilterScan::Portable);
   ASSERT_EQ(std::set<FilterScan>(scans.begin(), scans.end()).size(), scans.size());
 #ifdef __x86_64__
   ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Sse2) != scans.end());
 #endif
+  ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Cells) != scans.end());
   ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Blocks) != scans.end());
   PairFilter filter;
   for (int seed = 0; seed < 40; ++seed) {
@@ -127,6 +158,7 @@ TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
     ExpectScansAgree(TableOf(SmallValueTable(rng, 2 + seed)), scans, filter);
     ExpectScansAgree(TableOf(SpreadTable(rng, 40 + 2 * seed)), scans, filter);
     ExpectScansAgree(TableOf(FanTable(rng, 40 + seed)), scans, filter);
+    ExpectScansAgree(TableOf(ShortPiecesTable(rng, 60 + seed)), scans, filter);
   }
 }
 
@@ -134,49 +166,56 @@ TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
 // entry, and a block's common endpoint must go when a cut takes it from one of its
 // entries (an inward ray cut at its midpoint) or when an appended piece lacks it, and
 // may come when a cut ends an entry there (a line through the centre), so the Blocks
-// scan keeps agreeing after such changes.
+// scan keeps agreeing after such changes; and each changed or appended entry's
+// rectangle of cells must follow, also where a cut point lies outside the box over
+// which Load cut the grid (the edge cells take it), so the entry scans keep agreeing.
 // Forty cuts of random entries of a table of sixty, each followed by the refresh the
-// pass makes; after each, the Blocks scan agrees with the portable one everywhere.
-void ExpectBlocksAgreeThroughCuts(std::vector<Segment> (*generate)(std::mt19937&, int),
-                                  unsigned seed) {
+// pass makes; after each, every scan agrees with the portable one everywhere.
+void ExpectScansAgreeThroughCuts(std::vector<Segment> (*generate)(std::mt19937&, int),
+                                 unsigned seed) {
   std::mt19937 rng(seed);
   SegmentTable table = TableOf(generate(rng, 60));
   PairFilter filter;
   filter.Load(table);
   for (int step = 0; step < 40; ++step) {
-    // Entry k cut at a point inside it: k keeps its first half, the rest is appended.
+    // Entry k cut at a point inside it (or, one time in four, far beyond the drawing):
+    // k keeps its first part, the rest is appended.
     const int k = 1 + int(rng() % unsigned(table.count));
     const Segment s = table.Entry(k);
-    const Segment first{s.x1, s.y1, (s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2};
+    const bool outside = rng() % 4 == 0;
+    const float x = outside ? 5000.0f : (s.x1 + s.x2) / 2;
+    const float y = outside ? -7000.0f : (s.y1 + s.y2) / 2;
     ++table.count;
-    table.Store(table.count, {first.x2, first.y2, s.x2, s.y2});
-    table.Store(k, first);
+    table.Store(table.count, {x, y, s.x2, s.y2});
+    table.Store(k, {s.x1, s.y1, x, y});
     filter.Refresh(table, k, k);
     filter.Refresh(table, table.count, table.count);
     for (int i = 1; i < table.count; ++i) {
       for (int from = i + 1; from <= table.count; from += 5) {
         const int found = filter.NextCandidate(i, from, table.count, FilterScan::Portable);
-        for (FilterScan entryScan : PairFilter::Available()) {
-          if (entryScan == FilterScan::Blocks) continue;
-          ASSERT_EQ(filter.NextCandidate(i, from, table.count, FilterScan::Blocks, entryScan),
-                    found)
-              << "step " << step << " i " << i << " from " << from << " over scan "
-              << int(entryScan);
+        for (FilterScan scan : PairFilter::Available()) {
+          ASSERT_EQ(filter.NextCandidate(i, from, table.count, scan), found)
+              << "step " << step << " i " << i << " from " << from << " scan " << int(scan);
+          if (scan == FilterScan::Blocks) continue;
+          ASSERT_EQ(filter.NextCandidate(i, from, table.count, FilterScan::Blocks, scan), found)
+              << "step " << step << " i " << i << " from " << from << " blocks over scan "
+              << int(scan);
         }
       }
     }
   }
 }
 
-TEST(PairFilterTest, BlocksStaySoundWhenEntriesAreShortenedAndAppended) {
+TEST(PairFilterTest, ScansStaySoundWhenEntriesAreShortenedAndAppended) {
   struct Case {
     const char* name;
     std::vector<Segment> (*generate)(std::mt19937&, int);
   };
-  for (const Case& c : {Case{"spread", SpreadTable}, Case{"fan", FanTable}}) {
+  for (const Case& c : {Case{"spread", SpreadTable}, Case{"fan", FanTable},
+                        Case{"short pieces", ShortPiecesTable}}) {
     for (unsigned seed : {7u, 8u, 9u}) {
       SCOPED_TRACE(::testing::Message() << c.name << " seed " << seed);
-      ExpectBlocksAgreeThroughCuts(c.generate, seed);
+      ExpectScansAgreeThroughCuts(c.generate, seed);
       if (HasFailure()) return;
     }
   }

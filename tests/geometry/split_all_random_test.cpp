@@ -75,6 +75,21 @@ std::vector<Segment> RandomInBox(std::mt19937& rng, int n) {
   return s;
 }
 
+// As RandomInBox, scaled to one of a few sizes (up to near the top of the single range)
+// and now and then with one segment far away: the filter's grid of cells spans sizes
+// from tiny to huge, and one far segment crowds the others into a few cells.
+std::vector<Segment> RandomInScaledBox(std::mt19937& rng, int n) {
+  const float scales[] = {1e-30f, 1.0f, 1e6f, 1e36f};
+  const float scale = scales[rng() % 4];
+  std::vector<Segment> s = RandomInBox(rng, n);
+  for (Segment& segment : s) {
+    segment = {segment.x1 * scale, segment.y1 * scale, segment.x2 * scale, segment.y2 * scale};
+  }
+  const Segment far{-300 * scale, 250 * scale, -300 * scale, 255 * scale};
+  if (rng() % 2 != 0) s.insert(s.begin() + std::ptrdiff_t(rng() % (s.size() + 1)), far);
+  return s;
+}
+
 // Horizontal and vertical segments on a small integer grid: exact hits, shared
 // endpoints, segments ending on others, collinear overlaps, zero lengths.
 std::vector<Segment> AxisGrid(std::mt19937& rng, int n) {
@@ -199,6 +214,9 @@ void CheckFamily(const char* family, Generator generate, int maxSegments, int ta
 
 TEST(SplitAllRandomTest, RandomInABox) {
   CheckFamily("random in a box", RandomInBox, 30, 150);
+}
+TEST(SplitAllRandomTest, RandomInAScaledBox) {
+  CheckFamily("random in a scaled box", RandomInScaledBox, 30, 100);
 }
 TEST(SplitAllRandomTest, AxisGrid) {
   CheckFamily("axis grid", AxisGrid, 40, 200);
