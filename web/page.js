@@ -228,12 +228,21 @@
     $("temp-text").textContent = Text(temp);
   }
 
+  // A drawing's file is read and cut in a few milliseconds: the page is left as it is
+  // until quelb's result is there, for any change to it has the browser lay out and
+  // paint the page in between, which on a busy machine takes longer than the cut.
+  // Only a drawing that takes longer says so meanwhile.
+  const kSayReadingAfterMs = 250;
+
   // --- A drawing chosen: quelb first, so that its bytes are ready to save at once.
   async function Open(file, chosenAt) {
     const ticket = ++opened;
-    $("notices").replaceChildren();
-    SetStatus(`Reading ${file.name}…`, "working");
-    // quelb's instance is made while the browser reads the file.
+    if ($("notices").firstChild) $("notices").replaceChildren();
+    const slow = setTimeout(() => {
+      if (ticket === opened) SetStatus(`Reading ${file.name}…`, "working");
+    }, kSayReadingAfterMs);
+    // quelb's instance is ready, made after the previous run (or while the browser
+    // reads the file).
     let unread = null;
     let readMs;
     const reading = file.arrayBuffer().then(
@@ -257,6 +266,7 @@
       ForgetDownloads();
       ShowOutcome(file.name, quelb, temp);
       const ready = performance.now() - chosenAt;
+      clearTimeout(slow);
       shown = { name: file.name, bytes, temp };
       $("result").hidden = false;
       // Where the time went: the browser's reading of the file, and quelb's run.
@@ -279,6 +289,7 @@
       SetStatus(`${file.name}: ${saved} ready ${ready.toFixed(1)} ms after the file was chosen, ` +
         `checked and drawn after ${total.toFixed(1)} ms.`, "done");
     } catch (error) {
+      clearTimeout(slow);
       if (ticket !== opened) return;
       if (unread) {
         Refused(`The browser refused to read ${file.name}`, unread);
@@ -322,6 +333,7 @@
   }
 
   function Listen() {
+    $("choose").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", (event) => {
       const file = event.target.files[0];
       if (file) Open(file, event.timeStamp);
@@ -337,12 +349,14 @@
     document.addEventListener("drop", TakeDrop);
   }
 
-  // A drawing of the page's own: a grid of 24 by 24 lines and its two diagonals,
-  // which the cut makes into about 1300 pieces.
+  // A drawing of the page's own, near the most that quelb cuts (3000 pieces): a grid
+  // of 36 by 36 lines, each reaching past the others' ends, and its two diagonals
+  // through its crossings, which the cut makes into 2736 pieces.
   function WarmUpDrawing() {
+    const n = 36;
     const lines = ["hd", "lc 1"];
-    for (let k = 0; k < 24; ++k) lines.push(` 0 ${k} 23 ${k}`, ` ${k} 0 ${k} 23`);
-    lines.push("lc 2", " 0 0 23 23", " 0 23 23 0", "lc2", "");
+    for (let k = 0; k < n; ++k) lines.push(` -1 ${k} ${n} ${k}`, ` ${k} -1 ${k} ${n}`);
+    lines.push("lc 2", ` 0 0 ${n - 1} ${n - 1}`, ` 0 ${n - 1} ${n - 1} 0`, "lc2", "");
     return Uint8Array.from(lines.join("\r\n"), (c) => c.charCodeAt(0));
   }
 
@@ -386,6 +400,7 @@
     }
     Listen();
     $("file").disabled = false;
+    $("choose").disabled = false;
     SetStatus("Ready: choose a drawing, or drop one on the page.", "ready");
   }
 
