@@ -236,6 +236,20 @@ class Page {
     await this.send("DOM.setFileInputFiles", { nodeId, files });
   }
 
+  // Clicks the element the expression gives as a user does and, when that opens the
+  // browser's file chooser, gives it these files: the user's way of choosing them.
+  async chooseFilesByClick(elementExpression, files) {
+    await this.send("Page.setInterceptFileChooserDialog", { enabled: true });
+    try {
+      const opened = this.browser.waitFor("Page.fileChooserOpened", (p, session) => session === this.sessionId, 10);
+      await this.click(elementExpression);
+      const { backendNodeId } = await opened;
+      await this.send("DOM.setFileInputFiles", { backendNodeId, files });
+    } finally {
+      await this.send("Page.setInterceptFileChooserDialog", { enabled: false });
+    }
+  }
+
   async screenshot() {
     const { data } = await this.send("Page.captureScreenshot", {
       format: "png",
