@@ -365,17 +365,24 @@
   // error path), then all three on the page's own drawing. Those runs also have the
   // browser compile the programs' busiest code fully, ahead of the user's drawing:
   // a browser first runs WebAssembly from a quick translation, and only the code that
-  // ran for a while gets its fast one.
+  // ran for a while gets its fast one, compiled meanwhile. In Chromium quelb's busiest
+  // code is all compiled so after six to eight runs on this drawing (after three, its
+  // first run on a drawing of the user's still had more of it compiled, and ran half
+  // as fast again), quelb-check's and quelb-svg's after three.
+  const kWarmUpRuns = { quelb: 8, others: 3 };
+
   async function WarmUp() {
     const missing = await Run(window.createQuelb, {});
     if (missing.status !== 255) throw new Error(`quelb without a drawing ended with status ${missing.status}`);
     const files = new Map([[kInput, WarmUpDrawing()]]);
     let cut;
-    for (let k = 0; k < 3; ++k) cut = await Run(window.createQuelb, { files });
+    for (let k = 0; k < kWarmUpRuns.quelb; ++k) cut = await Run(window.createQuelb, { files });
     if (cut.status !== 0) throw new Error(`quelb on the page's own drawing ended with status ${cut.status}`);
     files.set("TEMP.TXT", cut.files.get("TEMP.TXT"));
-    await Run(window.createQuelbCheck, { files });
-    await Run(window.createQuelbSvg, { args: [kInput, "TEMP.TXT", "-o", "picture.svg"], files });
+    for (let k = 0; k < kWarmUpRuns.others; ++k) {
+      await Run(window.createQuelbCheck, { files });
+      await Run(window.createQuelbSvg, { args: [kInput, "TEMP.TXT", "-o", "picture.svg"], files });
+    }
   }
 
   async function Start() {
