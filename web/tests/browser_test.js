@@ -106,12 +106,13 @@ class PageUnderTest {
   // it.
   async choose(file, byClick = false) {
     const name = path.basename(file);
-    if (byClick) await this.page.chooseFilesByClick(`document.getElementById("choose")`, [file]);
-    else await this.page.chooseFiles("#file", [file]);
-    await this.page.until(
+    const done = this.page.whenTrue(
       `document.getElementById("file-name").textContent === ${JSON.stringify(name)} &&
        document.getElementById("status").dataset.state === "done"`
     );
+    if (byClick) await this.page.chooseFilesByClick(`document.getElementById("choose")`, [file]);
+    else await this.page.chooseFiles("#file", [file]);
+    await done;
     return this.page.evaluate(`({
       outcome: document.getElementById("outcome").textContent,
       checkText: document.getElementById("check-text").textContent,
