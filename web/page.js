@@ -228,12 +228,21 @@
     $("temp-text").textContent = Text(temp);
   }
 
+  // A drawing's file is read and cut in a few milliseconds: the page is left as it is
+  // until quelb's result is there, for any change to it has the browser lay out and
+  // paint the page in between, which on a busy machine takes longer than the cut.
+  // Only a drawing that takes longer says so meanwhile.
+  const kSayReadingAfterMs = 250;
+
   // --- A drawing chosen: quelb first, so that its bytes are ready to save at once.
   async function Open(file, chosenAt) {
     const ticket = ++opened;
-    $("notices").replaceChildren();
-    SetStatus(`Reading ${file.name}…`, "working");
-    // quelb's instance is made while the browser reads the file.
+    if ($("notices").firstChild) $("notices").replaceChildren();
+    const slow = setTimeout(() => {
+      if (ticket === opened) SetStatus(`Reading ${file.name}…`, "working");
+    }, kSayReadingAfterMs);
+    // quelb's instance is ready, made after the previous run (or while the browser
+    // reads the file).
     let unread = null;
     let readMs;
     const reading = file.arrayBuffer().then(
@@ -257,6 +266,7 @@
       ForgetDownloads();
       ShowOutcome(file.name, quelb, temp);
       const ready = performance.now() - chosenAt;
+      clearTimeout(slow);
       shown = { name: file.name, bytes, temp };
       $("result").hidden = false;
       // Where the time went: the browser's reading of the file, and quelb's run.
@@ -279,6 +289,7 @@
       SetStatus(`${file.name}: ${saved} ready ${ready.toFixed(1)} ms after the file was chosen, ` +
         `checked and drawn after ${total.toFixed(1)} ms.`, "done");
     } catch (error) {
+      clearTimeout(slow);
       if (ticket !== opened) return;
       if (unread) {
         Refused(`The browser refused to read ${file.name}`, unread);
@@ -322,6 +333,7 @@
   }
 
   function Listen() {
+    $("choose").addEventListener("click", () => $("file").click());
     $("file").addEventListener("change", (event) => {
       const file = event.target.files[0];
       if (file) Open(file, event.timeStamp);
@@ -337,12 +349,14 @@
     document.addEventListener("drop", TakeDrop);
   }
 
-  // A drawing of the page's own: a grid of 24 by 24 lines and its two diagonals,
-  // which the cut makes into about 1300 pieces.
+  // A drawing of the page's own, near the most that quelb cuts (3000 pieces): a grid
+  // of 36 by 36 lines, each reaching past the others' ends, and its two diagonals
+  // through its crossings, which the cut makes into 2736 pieces.
   function WarmUpDrawing() {
+    const n = 36;
     const lines = ["hd", "lc 1"];
-    for (let k = 0; k < 24; ++k) lines.push(` 0 ${k} 23 ${k}`, ` ${k} 0 ${k} 23`);
-    lines.push("lc 2", " 0 0 23 23", " 0 23 23 0", "lc2", "");
+    for (let k = 0; k < n; ++k) lines.push(` -1 ${k} ${n} ${k}`, ` ${k} -1 ${k} ${n}`);
+    lines.push("lc 2", ` 0 0 ${n - 1} ${n - 1}`, ` 0 ${n - 1} ${n - 1} 0`, "lc2", "");
     return Uint8Array.from(lines.join("\r\n"), (c) => c.charCodeAt(0));
   }
 
@@ -351,17 +365,24 @@
   // error path), then all three on the page's own drawing. Those runs also have the
   // browser compile the programs' busiest code fully, ahead of the user's drawing:
   // a browser first runs WebAssembly from a quick translation, and only the code that
-  // ran for a while gets its fast one.
+  // ran for a while gets its fast one, compiled meanwhile. In Chromium quelb's busiest
+  // code is all compiled so after six to eight runs on this drawing (after three, its
+  // first run on a drawing of the user's still had more of it compiled, and ran half
+  // as fast again), quelb-check's and quelb-svg's after three.
+  const kWarmUpRuns = { quelb: 8, others: 3 };
+
   async function WarmUp() {
     const missing = await Run(window.createQuelb, {});
     if (missing.status !== 255) throw new Error(`quelb without a drawing ended with status ${missing.status}`);
     const files = new Map([[kInput, WarmUpDrawing()]]);
     let cut;
-    for (let k = 0; k < 3; ++k) cut = await Run(window.createQuelb, { files });
+    for (let k = 0; k < kWarmUpRuns.quelb; ++k) cut = await Run(window.createQuelb, { files });
     if (cut.status !== 0) throw new Error(`quelb on the page's own drawing ended with status ${cut.status}`);
     files.set("TEMP.TXT", cut.files.get("TEMP.TXT"));
-    await Run(window.createQuelbCheck, { files });
-    await Run(window.createQuelbSvg, { args: [kInput, "TEMP.TXT", "-o", "picture.svg"], files });
+    for (let k = 0; k < kWarmUpRuns.others; ++k) {
+      await Run(window.createQuelbCheck, { files });
+      await Run(window.createQuelbSvg, { args: [kInput, "TEMP.TXT", "-o", "picture.svg"], files });
+    }
   }
 
   async function Start() {
@@ -386,6 +407,7 @@
     }
     Listen();
     $("file").disabled = false;
+    $("choose").disabled = false;
     SetStatus("Ready: choose a drawing, or drop one on the page.", "ready");
   }
 

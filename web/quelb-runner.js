@@ -137,6 +137,8 @@
   }
 
   function PrepareNext(factory, env) {
+    const forProgram = spares.get(factory);
+    if (forProgram && forProgram.has(SpareKey(env))) return;
     const spare = Start(factory, env);
     // A spare that failed is noticed by the run that takes it.
     spare.catch(() => {});
@@ -149,12 +151,12 @@
   // maps names in the program's folder to their bytes (Uint8Array) or to kDirectory,
   // or is a promise of such a map (the instance is made while it is pending); env
   // holds the environment variables to set. With prepareNext, an instance for the
-  // next run of the program is made once this run is over, so that the next run
-  // only runs. Resolves to {status, stdout, stderr, files, ms}, files being every
-  // regular file of the folder afterwards and ms the milliseconds from the files put
-  // in place to the folder read back (the program's own run, no instance making or
-  // waiting for files). Rejects when the program could not be started or broke down
-  // (no exit status), or when files rejects.
+  // next run of the program is made once this run is over (in a task after it), so
+  // that the next run only runs. Resolves to {status, stdout, stderr, files, ms},
+  // files being every regular file of the folder afterwards and ms the milliseconds
+  // from the files put in place to the folder read back (the program's own run, no
+  // instance making or waiting for files). Rejects when the program could not be
+  // started or broke down (no exit status), or when files rejects.
   async function run(factory, request) {
     const { args = [], files = new Map(), env = {}, prepareNext = false } = request || {};
     const [{ instance, stdout, stderr }, given] = await Promise.all([Take(factory, env), files]);
@@ -170,7 +172,10 @@
       if (!thrown || thrown.name !== "ExitStatus") throw thrown;
       status = thrown.status;
     } finally {
-      if (prepareNext) PrepareNext(factory, env);
+      // In a task of its own, once this run's result is with the caller: making an
+      // instance runs the loader's code (a millisecond), which would otherwise come
+      // between the run and its result.
+      if (prepareNext) setTimeout(() => PrepareNext(factory, env), 0);
     }
     const folder = FolderFiles(instance.FS);
     return {

@@ -101,15 +101,18 @@ class PageUnderTest {
     return self;
   }
 
-  // Chooses the file through the page's file input; waits until the page has checked
-  // and drawn it.
-  async choose(file) {
+  // Chooses the file through the page's file input (with byClick, through the file
+  // chooser that the page's button opens); waits until the page has checked and drawn
+  // it.
+  async choose(file, byClick = false) {
     const name = path.basename(file);
-    await this.page.chooseFiles("#file", [file]);
-    await this.page.until(
+    const done = this.page.whenTrue(
       `document.getElementById("file-name").textContent === ${JSON.stringify(name)} &&
        document.getElementById("status").dataset.state === "done"`
     );
+    if (byClick) await this.page.chooseFilesByClick(`document.getElementById("choose")`, [file]);
+    else await this.page.chooseFiles("#file", [file]);
+    await done;
     return this.page.evaluate(`({
       outcome: document.getElementById("outcome").textContent,
       checkText: document.getElementById("check-text").textContent,
@@ -198,10 +201,11 @@ function SameBytes(what, got, expected) {
     `${what}: the page's bytes differ from the host's\n page: ${JSON.stringify(Buffer.from(got).toString("latin1"))}\n host: ${JSON.stringify(Buffer.from(expected).toString("latin1"))}`);
 }
 
-// One drawing through the page, held to the host's programs. With save, quelb's file
-// is saved through the browser's download as a user saves it.
+// One drawing through the page, held to the host's programs. With save, it is chosen
+// and quelb's file is saved as a user does both: through the file chooser that the
+// page's button opens, and the browser's download.
 async function Case(page, host, file, expectTemp, save = false) {
-  const shown = await page.choose(file);
+  const shown = await page.choose(file, save);
   assert.strictEqual(shown.notices, "", `the page gave notices: ${shown.notices}`);
   assert.strictEqual(shown.checkText, host.check, "quelb-check's findings differ");
   const bytes = (name) => (save ? page.save(name) : page.linkBytes(name));

@@ -214,6 +214,26 @@ class Page {
     }
   }
 
+  // Resolves once the expression is true, seen from within the page at each change of
+  // its document (a MutationObserver), so that nothing is asked of the page meanwhile:
+  // polling (until) runs a script in the page every few milliseconds, which would
+  // come between the page's own steps while they are being timed. Sent at once: call
+  // it before the action whose outcome it waits for.
+  whenTrue(expression, seconds = 30) {
+    return this.evaluate(`new Promise((resolve, reject) => {
+      const test = () => { try { return Boolean(${expression}); } catch (error) { return false; } };
+      if (test()) { resolve(true); return; }
+      const timer = setTimeout(() => { watcher.disconnect(); reject(new Error("still not true after ${seconds} s")); }, ${seconds * 1000});
+      const watcher = new MutationObserver(() => {
+        if (!test()) return;
+        watcher.disconnect();
+        clearTimeout(timer);
+        resolve(true);
+      });
+      watcher.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+    })`);
+  }
+
   // Clicks the element the expression gives with the mouse, as a user clicks it: a
   // click that the browser counts as the user's (a script's clicks on download links
   // are throttled after the first few).
@@ -234,6 +254,20 @@ class Page {
     const { nodeId } = await this.send("DOM.querySelector", { nodeId: root.nodeId, selector });
     if (!nodeId) throw new Error(`no ${selector} in the page`);
     await this.send("DOM.setFileInputFiles", { nodeId, files });
+  }
+
+  // Clicks the element the expression gives as a user does and, when that opens the
+  // browser's file chooser, gives it these files: the user's way of choosing them.
+  async chooseFilesByClick(elementExpression, files) {
+    await this.send("Page.setInterceptFileChooserDialog", { enabled: true });
+    try {
+      const opened = this.browser.waitFor("Page.fileChooserOpened", (p, session) => session === this.sessionId, 10);
+      await this.click(elementExpression);
+      const { backendNodeId } = await opened;
+      await this.send("DOM.setFileInputFiles", { backendNodeId, files });
+    } finally {
+      await this.send("Page.setInterceptFileChooserDialog", { enabled: false });
+    }
   }
 
   async screenshot() {
