@@ -1,4 +1,3 @@
-#!/usr/bin/env node
 // Runs a program of the WebAssembly build under node as the host's program runs in
 // the current folder:
 //   node run-node.js quelb              (reads VKT_TEMP.TXT, writes TEMP.TXT)
