@@ -7,8 +7,8 @@
  * per-round ratios is printed, with the median time and the median of the minor page
  * faults (from the child's resource usage).
  *
- *   round_robin [-c CPU] [-w WARMUP] [-n ROUNDS] [-r REFS] SPEC...
- *   SPEC:  LABEL:FOLDER:PROGRAM[:NAME=VALUE...]
+ *   round_robin [-c CPU] [-w WARMUP] [-n ROUNDS] [-r REFS] COMMAND...
+ *   COMMAND:  LABEL:FOLDER:PROGRAM[:NAME=VALUE...]
  *
  * Each command runs in its FOLDER with standard input, output and error on /dev/null,
  * in the harness's environment without NO87, plus the NAME=VALUE settings given. -c
@@ -45,7 +45,7 @@ static void fail(const char *what) {
   exit(2);
 }
 
-/* The harness's environment without NO87, then the spec's own settings. */
+/* The harness's environment without NO87, then the command's own settings. */
 static char **environment_for(char **settings, int count) {
   int kept = 0;
   for (char **e = environ; *e != NULL; ++e) ++kept;
@@ -59,10 +59,10 @@ static char **environment_for(char **settings, int count) {
   return result;
 }
 
-static void parse_spec(struct command *c, char *spec, int rounds) {
+static void parse_command(struct command *c, char *text, int rounds) {
   char *fields[64];
   int count = 0;
-  for (char *field = strtok(spec, ":"); field != NULL && count < 64; field = strtok(NULL, ":")) {
+  for (char *field = strtok(text, ":"); field != NULL && count < 64; field = strtok(NULL, ":")) {
     fields[count++] = field;
   }
   if (count < 3) {
@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
   }
   const int count = argc - optind;
   if (count < 1 || rounds < 1 || references < 1 || references > count) {
-    fprintf(stderr, "usage: round_robin [-c CPU] [-w WARMUP] [-n ROUNDS] [-r REFS] SPEC...\n");
+    fprintf(stderr, "usage: round_robin [-c CPU] [-w WARMUP] [-n ROUNDS] [-r REFS] COMMAND...\n");
     return 2;
   }
   if (cpu >= 0) {
@@ -149,7 +149,7 @@ int main(int argc, char **argv) {
   }
   struct command *commands = calloc((size_t)count, sizeof *commands);
   if (commands == NULL) fail("calloc");
-  for (int k = 0; k < count; ++k) parse_spec(&commands[k], argv[optind + k], rounds);
+  for (int k = 0; k < count; ++k) parse_command(&commands[k], argv[optind + k], rounds);
 
   for (int round = -warmup; round < rounds; ++round) {
     for (int step = 0; step < count; ++step) {
