@@ -28,6 +28,10 @@ constexpr OsLayer kHostOs = {
     .keysRaw = host::KeysRaw,
     .keysRestore = host::KeysRestore,
     .readKeyEvent = host::ReadKeyEvent,
+    // The companions' output: put in by the programs that write such output.
+    .writeOutputFile = nullptr,
+    .writeStandardOutput = nullptr,
+    .writeSome = nullptr,
     .prepareProcess = host::PrepareProcess,
     .binaryStandardStreams = host::BinaryStandardStreams,
     .no87 = host::No87,

@@ -161,6 +161,10 @@ constexpr OsLayer kMemoryLayer{
     .keysRaw = MemoryOs::Calls::NoKeys,
     .keysRestore = MemoryOs::Calls::Nothing,
     .readKeyEvent = MemoryOs::Calls::NoKeyEvent,
+    // No picture is written to memory.
+    .writeOutputFile = nullptr,
+    .writeStandardOutput = nullptr,
+    .writeSome = nullptr,
     .prepareProcess = MemoryOs::Calls::Nothing,
     .binaryStandardStreams = MemoryOs::Calls::Nothing,
     .no87 = MemoryOs::Calls::NoNo87,

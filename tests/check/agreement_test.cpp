@@ -102,7 +102,9 @@ void ExpectAgreement(const std::string& input, const char* firstRecord = nullptr
   const std::size_t pieces = std::stoul(summary.substr(number));
   const std::vector<std::string> records = CoordinateRecords(ReadFileBytes(dir / "TEMP.TXT"));
   ASSERT_EQ(records.size(), 20u);
-  if (firstRecord != nullptr) EXPECT_EQ(records[0], std::string(firstRecord) + "\r");
+  if (firstRecord != nullptr) {
+    EXPECT_EQ(records[0], std::string(firstRecord) + "\r");
+  }
   for (std::size_t k = 0; k < 20; ++k) {
     SCOPED_TRACE(k + 1);
     // None of the fixtures has a piece from (0, 0) to (0, 0).
