@@ -9,6 +9,7 @@ void SplitSegment(SegmentTable& table, int s, CrossingPoint p) {
   // count first: an entry above count is never written.
   table.count = static_cast<std::int16_t>(table.count + 1);
   const int m = table.count;
+  table.WriteAhead();
   table.x2[m] = table.x2[s];
   table.y2[m] = table.y2[s];
   table.x1[m] = p.crossX;
