@@ -15,22 +15,14 @@ namespace quelb {
 // the pair filter's scans read and mask off. Beside the columns, and
 // apart from them (the pass's scans never read it), the input line each entry came
 // from: a piece of the cut keeps the line of the segment it was cut from.
-//
-// The count leads, on the page of the first column's first entries: a run reads it
-// (to clear the table) before it writes anything else of the table, and a first read
-// of a page of zeroed memory maps a shared page of zeros that the first write then
-// replaces, one page fault more. Where the count lay between the last column and the
-// lines, the page of the first lines was faulted twice in every run; on the first
-// column's page, which every run but an empty one writes at once, the read costs at
-// most that page's first fault earlier.
 struct SegmentTable {
   static constexpr int kCapacity = 3000;
   static constexpr int kColumnLength = kCapacity + 1 + 16;
-  std::int16_t count = 0;
   alignas(64) float x1[kColumnLength] = {};
   alignas(64) float y1[kColumnLength] = {};
   alignas(64) float x2[kColumnLength] = {};
   alignas(64) float y2[kColumnLength] = {};
+  std::int16_t count = 0;
   std::int32_t line[kCapacity + 1] = {};
 
   Segment Entry(int i) const { return {x1[i], y1[i], x2[i], y2[i]}; }
