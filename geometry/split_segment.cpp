@@ -6,7 +6,8 @@ namespace quelb {
 
 void SplitSegment(SegmentTable& table, int s, CrossingPoint p) {
   if (table.count == SegmentTable::kCapacity) RaiseRunTimeError(Error::SubscriptOutOfRange);
-  // count first: an entry above count is never written.
+  // count first: an entry above count is given no values (only the zeros that
+  // WriteAhead writes a step past it).
   table.count = static_cast<std::int16_t>(table.count + 1);
   const int m = table.count;
   table.WriteAhead();
