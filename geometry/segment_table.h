@@ -9,9 +9,10 @@
 namespace quelb {
 
 // Four parallel columns, entries 1 to 3000 (index 0 is never used). Every entry above
-// count holds zeros for the whole run: an entry is written only after count has been
-// raised to include it. Past entry 3000 each column has room for a whole step of
-// sixteen, which the pair filter's scans read and mask off. Beside the columns, and
+// count holds zeros for the whole run: an entry is given its values only after count
+// has been raised to include it (the pass writes the zeros of the one a step past count,
+// WriteAhead). Past entry 3000 each column has room for a whole step of sixteen, which
+// the pair filter's scans read and mask off. Beside the columns, and
 // apart from them (the pass's scans never read it), the input line each entry came
 // from: a piece of the cut keeps the line of the segment it was cut from.
 struct SegmentTable {
@@ -33,6 +34,20 @@ struct SegmentTable {
       line[i] = 0;
     }
     count = 0;
+  }
+  // The pair filter's scans read entries up to a step of sixteen past count, zeros that
+  // they mask off. A first read of a page of zeroed memory maps a shared page of zeros,
+  // which the first entry written on it then replaces: two page faults where one does.
+  // The pass writes the entry a step past count with the zeros it holds before its first
+  // scan and whenever a cut raises count, so that each page that the scans read ahead
+  // into has been written first (count and count + 16 lie on at most two pages, the
+  // one of entry count and the one written here).
+  void WriteAhead() {
+    const int k = count + 16;
+    x1[k] = 0;
+    y1[k] = 0;
+    x2[k] = 0;
+    y2[k] = 0;
   }
   void Store(int i, const Segment& s) {
     x1[i] = s.x1;

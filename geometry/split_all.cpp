@@ -58,6 +58,7 @@ void CutPair(SegmentTable& table, int i, int j) {
 void SplitAll(SegmentTable& table, PairFilter& filter) {
   // With fewer than two segments there is no pair.
   if (table.count < 2) return;
+  table.WriteAhead();
   filter.Load(table);
   WithActiveArithmetic([&]<typename Real>() { Sweeps<Real>(table, filter); });
 }

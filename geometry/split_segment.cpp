@@ -6,9 +6,11 @@ namespace quelb {
 
 void SplitSegment(SegmentTable& table, int s, CrossingPoint p) {
   if (table.count == SegmentTable::kCapacity) RaiseRunTimeError(Error::SubscriptOutOfRange);
-  // count first: an entry above count is never written.
+  // count first: an entry above count is given no values (only the zeros that
+  // WriteAhead writes a step past it).
   table.count = static_cast<std::int16_t>(table.count + 1);
   const int m = table.count;
+  table.WriteAhead();
   table.x2[m] = table.x2[s];
   table.y2[m] = table.y2[s];
   table.x1[m] = p.crossX;

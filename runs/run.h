@@ -7,10 +7,11 @@
 // lies outside it, so two runs can share a process, one after the other or on two
 // threads at once.
 //
-// About 250 KB, mostly the table and the filter: never on a small stack. All its
-// members are zeros until a run writes them, and it is constant-initialised, so an
-// instance in static storage lies in the zeroed memory a process starts with, and a
-// run touches only the pages it needs.
+// About 80 KB, mostly the table (60 KB) and the filter (20 KB): never on a small stack.
+// All its members are zeros until a run writes them, and it is constant-initialised, so
+// an instance in static storage lies in the zeroed memory a process starts with, and a
+// run touches only the pages it needs (a drawing near the capacity about 20 of them;
+// each page's first touch is a page fault that the first pass of a process pays).
 #pragma once
 
 #include "channels/channel_table.h"
