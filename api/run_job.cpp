@@ -49,9 +49,9 @@ class CallersNumericUnit {
 };
 
 // This thread's run, readied for a job in where. One run a thread, used again job
-// after job: a run is about 250 KB, too large for a thread's stack, and a fresh one for
-// every drawing would have the system map, zero and unmap that much each time, a good
-// part of a small drawing's time and a lock that all threads share.
+// after job: a run is about 80 KB, too large for a thread's stack, and a fresh one for
+// every drawing is zeroed whole each time, while the allocator hands its pages back
+// and takes them again (page faults, which take a lock all the threads share).
 Run& ThreadRun(OsContext where) {
   thread_local std::unique_ptr<Run> run;
   if (run == nullptr) {
