@@ -110,7 +110,10 @@ NumberTextTraits NumberTraits(const TextString& text) {
 }
 
 double TextToNumber(const TextString& text) {
-  const std::string_view bytes = text.view();
+  return TextToNumber(text.view());
+}
+
+double TextToNumber(std::string_view bytes) {
   std::size_t start = 0;
   while (start < bytes.size() && IsLeadingSpace(bytes[start])) ++start;
   if (start < bytes.size() && bytes[start] == '&') return RadixNumber(bytes, start);
