@@ -41,12 +41,20 @@ float ReadField(const FieldSteps& steps, const TextString& line, Start start, Le
                 TextString* kept) {
   SetCoordinateField(steps.field);
   SetProgramStep(steps.cut);
+  const auto convert = [&steps](const auto& field) {
+    SetProgramStep(steps.convert);
+    const double number = TextToNumber(field.view());
+    SetProgramStep(steps.store);
+    return Real::FromDouble(number).ToSingle();
+  };
+  if (kept == nullptr) {
+    // The field is read where it stands in the line, claimed as its text would be.
+    const std::int16_t from = start();
+    return convert(TextPart(line, from, length()));
+  }
   TextString field = MiddlePart(line, start(), length());
-  SetProgramStep(steps.convert);
-  const double number = TextToNumber(field);
-  SetProgramStep(steps.store);
-  const float value = Real::FromDouble(number).ToSingle();
-  if (kept != nullptr) *kept = std::move(field);
+  const float value = convert(field);
+  *kept = std::move(field);
   return value;
 }
 

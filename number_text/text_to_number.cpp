@@ -1,6 +1,7 @@
 #include "number_text/text_to_number.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "number_text/text_to_number_steps.h"
 
@@ -16,6 +17,27 @@ bool IsLeadingSpace(char byte) {
 
 bool InRange(double value, double low, double high) {
   return value >= low && value <= high;
+}
+
+// The commonest field of a coordinate line: a sign or none, then one to nine digits
+// that start with a non-zero one, and nothing after them ("-1024"). The general
+// reading makes exactly that integer of it (no point, no exponent, so no scaling; no
+// mark to examine; far below any overflow), so it is worked out here in one pass over
+// the digits. False for every other text, which the general reading takes.
+bool ShortWholeNumber(std::string_view text, std::size_t start, double& value) {
+  const std::size_t size = text.size();
+  std::size_t pos = start;
+  const bool negative = pos < size && text[pos] == '-';
+  if (pos < size && (negative || text[pos] == '+')) ++pos;
+  if (pos == size || text[pos] < '1' || text[pos] > '9' || size - pos > 9) return false;
+  std::uint32_t number = 0;
+  for (; pos < size; ++pos) {
+    const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned{'0'};
+    if (digit > 9) return false;
+    number = number * 10 + digit;
+  }
+  value = negative ? -static_cast<double>(number) : static_cast<double>(number);
+  return true;
 }
 
 double DecimalNumber(std::string_view text, std::size_t start) {
@@ -110,9 +132,13 @@ NumberTextTraits NumberTraits(const TextString& text) {
 }
 
 double TextToNumber(const TextString& text) {
-  const std::string_view bytes = text.view();
+  return TextToNumber(text.view());
+}
+
+double TextToNumber(std::string_view bytes) {
   std::size_t start = 0;
   while (start < bytes.size() && IsLeadingSpace(bytes[start])) ++start;
+  if (double whole; ShortWholeNumber(bytes, start, whole)) return whole;
   if (start < bytes.size() && bytes[start] == '&') return RadixNumber(bytes, start);
   return DecimalNumber(bytes, start);
 }

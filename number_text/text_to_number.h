@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "text/text_string.h"
 
@@ -11,6 +12,8 @@ namespace quelb {
 // gives 0; a number beyond double precision raises 6 "Overflow", a type mark that
 // does not fit its number 13 "Type mismatch".
 double TextToNumber(const TextString& text);
+// The same for bytes that are not held in a text of their own.
+double TextToNumber(std::string_view bytes);
 
 // How many bytes at the start of text the conversion reads: leading blanks, the
 // number (with the blanks it passes over) and a type mark after it. The bytes after

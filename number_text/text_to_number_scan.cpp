@@ -151,8 +151,10 @@ bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& 
     plain.negative = sign == '-';
     ++pos;
   }
-  // A first digit of 0 would need the general scan's count of leading zeros.
-  if (const int first = byteAt(pos); first < '1' || first > '9') return false;
+  // A first digit of 0 would need the general scan's count of leading zeros, and so
+  // would a 0 right after a point that has no digit in front of it (".05").
+  const std::size_t first = byteAt(pos) == '.' ? pos + 1 : pos;
+  if (const int digit = byteAt(first); digit < '1' || digit > '9') return false;
   std::uint64_t digits = 0;
   int taken = 0;  // the scan stops at the 20th digit, one too many for this shape
   const auto takeDigits = [&] {

@@ -83,7 +83,8 @@ inline void KeepDigits(DecimalReading& reading, std::uint64_t digits, int kept,
 
 // The reading ScanDecimal gives, where the text from start to its end has the plain
 // shape of most numbers: a sign or none, digits that start with a non-zero one, a
-// point with digits or none (19 digits at most in all), an exponent part of one to
+// point with digits or none (19 digits at most in all) or else a point and digits that
+// start with a non-zero one, an exponent part of one to
 // four digits or none, and nothing else. False for every other text, whose reading
 // is left to ScanDecimal.
 bool ScanPlainDecimal(std::string_view text, std::size_t start, DecimalReading& reading);

@@ -105,6 +105,7 @@ class TextString {
   static TextString Joined(std::string_view left, std::string_view right);
   friend TextString JoinText(const TextString& left, const TextString& right);
   friend TextString JoinBytes(const TextString& left, std::string_view right);
+  friend class TextPart;
 
   std::unique_ptr<char[]> heap_;
   std::int16_t length_ = 0;
@@ -143,6 +144,39 @@ inline TextString MiddlePart(const TextString& s, std::int16_t start, std::int16
   return TextString(s.view().substr(static_cast<std::size_t>(start - 1),
                                     static_cast<std::size_t>(count < available ? count : available)));
 }
+
+// What MiddlePart(s, start, count) would give, for a reader that only looks at it: the
+// same checks and 5 first, then the same claim in the string storage (14 when it does
+// not fit), given back when the part dies. A part short enough to stay inside a text
+// is not copied but read where it stands in s, which must outlive it; a longer one is
+// made as that text, allocation and all.
+class TextPart {
+ public:
+  TextPart(const TextString& s, std::int16_t start, std::int16_t count) {
+    if (count < 0 || start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
+    const int available = s.length() - start + 1;
+    if (available <= 0) return;
+    bytes_ = s.view().substr(static_cast<std::size_t>(start - 1),
+                             static_cast<std::size_t>(count < available ? count : available));
+    if (bytes_.size() > static_cast<std::size_t>(TextString::kInlineBytes)) {
+      owned_ = TextString(bytes_);
+      bytes_ = owned_.view();
+    } else if (!bytes_.empty()) {
+      ReserveStringSpace(bytes_.size());
+      claimed_ = bytes_.size();
+    }
+  }
+  TextPart(const TextPart&) = delete;
+  TextPart& operator=(const TextPart&) = delete;
+  ~TextPart() { ReleaseStringSpace(claimed_); }
+
+  std::string_view view() const { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t claimed_ = 0;
+  TextString owned_;
+};
 
 // Position of the first p lying wholly in s at or after start, else 0; start < 1
 // raises 5, tested first. An empty p is found at start when start lies inside s.

@@ -143,6 +143,31 @@ TEST(TextToNumberDifferentialTest, ValuesThatAreDoublesExactlyGiveTheScaledBits)
   EXPECT_EQ(mismatches, 0);
 }
 
+// Whole numbers of one to nine digits, the commonest coordinates, are read on a
+// shortcut of their own: they, and the shapes just beside it (ten digits, zeros in
+// front, a "+" sign, blanks in front), must give the model's bits.
+TEST(TextToNumberDifferentialTest, ShortWholeNumbersGiveTheModelsBits) {
+  std::mt19937_64 random(20261223);
+  int mismatches = 0;
+  for (int texts = 0; texts < 40000; ++texts) {
+    const int width = 1 + static_cast<int>(random() % 11);
+    std::string digits;
+    for (int i = 0; i < width; ++i) digits += static_cast<char>('0' + random() % 10);
+    if (random() % 4 != 0 && digits[0] == '0') digits[0] = '7';
+    DecimalParts parts;
+    parts.negative = random() % 2 == 0;
+    parts.integerDigits = digits;
+    std::string text = random() % 3 == 0 ? "  " : "";
+    if (!parts.negative && random() % 3 == 0) text += '+';
+    text += DecimalText(parts);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(TextToNumber(TextString(text)));
+    if (bits != ModelDecimal(parts).bits && ++mismatches <= 5) {
+      ADD_FAILURE() << text << " gave " << std::hex << bits;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 // The plain shape's own scan must give exactly the general scan's reading wherever it
 // takes a text, and leave alone the texts that come close to the shape: zeros in
 // front, 19 digits and 20, exponents of four digits and five, blanks, marks, a
