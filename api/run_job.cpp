@@ -17,6 +17,7 @@
 #include "numeric/numeric_environment.h"
 #include "os/job_signals.h"
 #include "os/memory/memory_os.h"
+#include "os/opened_folder.h"
 #include "os/os_layer.h"
 #include "runs/run.h"
 
@@ -96,12 +97,9 @@ JobOutcome FailedAtOpen(OsStatus status) {
 JobOutcome RunFolderJob(std::string_view folder, JobArithmetic arithmetic) {
   if (folder.empty()) return RunSequence(OsContext(), arithmetic);
   // A folder that cannot be found fails as the opening of the drawing there.
-  OsHandle handle = kNoHandle;
-  const OsStatus status = Os().openFolder(folder, handle);
-  if (status != kOsDone) return FailedAtOpen(status);
-  JobOutcome outcome = RunSequence(OsContext(nullptr, handle), arithmetic);
-  Os().close(handle);
-  return outcome;
+  const OpenedFolder opened(folder);
+  if (opened.status() != kOsDone) return FailedAtOpen(opened.status());
+  return RunSequence(opened.Context(), arithmetic);
 }
 
 JobOutcome RunMemoryJob(std::string_view input, JobArithmetic arithmetic) {
@@ -112,30 +110,18 @@ JobOutcome RunMemoryJob(std::string_view input, JobArithmetic arithmetic) {
   return outcome;
 }
 
-namespace {
-
-class KeepLines : public check::LineSink {
- public:
-  void LineRead(const check::LineRecord& line) override { lines.push_back(line); }
-  std::vector<check::LineRecord> lines;
-};
-
-}  // namespace
-
 CheckOutcome RunCheckJob(std::string_view input, std::string_view name, JobArithmetic arithmetic) {
   CheckOutcome outcome;
   const std::string file(name.empty() ? std::string_view("VKT_TEMP.TXT") : name);
   memory::MemoryOs os;
   os.SetFile("VKT_TEMP.TXT", std::string(input));
-  KeepLines keep;
   check::QuelbRun run;
   {
     const CallersNumericUnit unit;
     const NumericJobScope numeric(Chosen(arithmetic));
     // As quelb-check does, with the writing foreseen: in memory nothing is in its way.
-    run = check::RunQuelbIn(os.Context(), "VKT_TEMP.TXT", keep, true);
+    run = check::RunQuelbIn(os.Context(), "VKT_TEMP.TXT", true);
   }
-  run.lines = std::move(keep.lines);
   const std::vector<check::Finding> findings = check::FindingsOf(run, std::string(input));
   const std::vector<std::string> summary = check::SummaryLines(run, findings);
   outcome.status = check::CheckStatus(run, findings);

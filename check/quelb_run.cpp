@@ -9,6 +9,7 @@
 #include "driver/read_segment_file.h"
 #include "errors/termination.h"
 #include "geometry/split_all.h"
+#include "os/opened_folder.h"
 #include "runs/run.h"
 
 namespace quelb::check {
@@ -133,23 +134,26 @@ QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost) {
   }
   // The file's folder as the run's own: its name rules then apply to the file's name
   // alone. A folder that cannot be found reports as the opening of the file would.
-  OsHandle folder = kNoHandle;
-  const OsStatus status = Os().openFolder(directory, folder);
-  if (status != kOsDone) {
+  const OpenedFolder folder(directory);
+  if (folder.status() != kOsDone) {
     QuelbRun run;
-    run.error = RunTimeError(status, Step::ReadOpen, ErrorContext{quelb::Phase::OpenInput});
+    run.error =
+        RunTimeError(folder.status(), Step::ReadOpen, ErrorContext{quelb::Phase::OpenInput});
     return run;
   }
-  struct FolderClose {
-    OsHandle folder;
-    ~FolderClose() { Os().close(folder); }
-  } close{folder};
-  return RunQuelbIn(OsContext(nullptr, folder), file.filename().string(), sink, foreseeHost);
+  return RunQuelbIn(folder.Context(), file.filename().string(), sink, foreseeHost);
 }
 
 QuelbRun RunQuelbOn(const std::string& path, bool foreseeHost) {
   KeepLines keep;
   QuelbRun run = RunQuelbOn(path, keep, foreseeHost);
+  run.lines = std::move(keep.lines);
+  return run;
+}
+
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, bool foreseeHost) {
+  KeepLines keep;
+  QuelbRun run = RunQuelbIn(where, name, keep, foreseeHost);
   run.lines = std::move(keep.lines);
   return run;
 }

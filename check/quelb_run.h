@@ -78,7 +78,8 @@ QuelbRun RunQuelbOn(const std::string& path, LineSink& sink, bool foreseeHost = 
 QuelbRun RunQuelbIn(OsContext where, std::string_view name, LineSink& sink,
                     bool foreseeHost = false);
 
-// The same, keeping every line in lines.
+// The same two, keeping every line in lines.
 QuelbRun RunQuelbOn(const std::string& path, bool foreseeHost = false);
+QuelbRun RunQuelbIn(OsContext where, std::string_view name, bool foreseeHost = false);
 
 }  // namespace quelb::check
