@@ -16,6 +16,7 @@
 #include "batch/options.h"
 #include "batch/progress.h"
 #include "batch/stop_signals.h"
+#include "os/os_layer.h"
 #include "quelb/quelb.h"
 
 namespace quelb::batch {
@@ -36,6 +37,11 @@ class Workers {
   Workers(int count, FolderQueue& queue, Progress& progress) {
     for (int i = 0; i < count; ++i) {
       threads_.emplace_back([this, &queue, &progress] {
+        // Each drawing opens and closes three handles (its folder, VKT_TEMP.TXT and
+        // TEMP.TXT); in a table of the worker's own, the workers' opens and closes no
+        // longer queue for one lock. Its handles are its own alone, which suits it:
+        // nothing a worker opens outlives its drawing.
+        quelb::Os().privateHandleTable();
         std::string folder;
         while (queue.Pop(folder)) {
           quelb_result* result = quelb_run_folder(folder.c_str(), QUELB_ARITHMETIC_ENVIRONMENT);
