@@ -43,6 +43,16 @@ void RunOne(const std::string& folder, Progress& progress) {
   }
 }
 
+// A finished worker sleeps until the process ends, touching nothing of the batch's.
+// Each thread that ended on its own would give back its stack and its run's memory,
+// and every such unmapping in a process of many threads interrupts every core the
+// others ran on to flush its address translations: with 13 workers that was about
+// 2-3 ms of a batch's end, a fifth of 2000 small drawings' time on all cores. The
+// process's end takes all of it back at once.
+[[noreturn]] void Park() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
 class Workers {
  public:
   Workers(int count, FolderQueue& queue, Progress& progress) {
@@ -60,14 +70,18 @@ class Workers {
             RunOne(folder, progress);
           }
         }
-        std::lock_guard lock(mutex_);
-        ++finished_;
-        allFinished_.notify_all();
+        {
+          std::lock_guard lock(mutex_);
+          ++finished_;
+          allFinished_.notify_all();
+        }
+        Park();
       });
     }
   }
+  // The workers are left parked: the process ends with them (see Park).
   ~Workers() {
-    for (auto& thread : threads_) thread.join();
+    for (auto& thread : threads_) thread.detach();
   }
   // Waits at most wait; true when every worker has finished.
   bool WaitAll(std::chrono::milliseconds wait) {
