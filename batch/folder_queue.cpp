@@ -1,31 +1,42 @@
 #include "batch/folder_queue.h"
 
+#include <algorithm>
+
 namespace quelb::batch {
 
-bool FolderQueue::Push(std::string& folder, std::chrono::milliseconds wait) {
+bool FolderQueue::Push(std::vector<std::string>& folders, std::chrono::milliseconds wait) {
+  const std::size_t count = folders.size();
   {
     std::unique_lock lock(mutex_);
-    if (!room_.wait_for(lock, wait, [this] { return stopped_ || folders_.size() < capacity_; }) ||
-        stopped_) {
-      return false;
-    }
-    folders_.push_back(std::move(folder));
+    const auto room = [this] { return Stopped() || folders_.size() <= LowMark(); };
+    if (folders_.size() >= capacity_ && !room_.wait_for(lock, wait, room)) return false;
+    if (Stopped()) return false;
+    std::move(folders.begin(), folders.end(), std::back_inserter(folders_));
   }
-  folder_.notify_one();
+  folders.clear();
+  // One worker for each folder; a call that finds no worker waiting costs nothing.
+  for (std::size_t i = 0; i < count; ++i) folder_.notify_one();
   return true;
 }
 
-bool FolderQueue::Pop(std::string& folder) {
-  bool wasFull = false;
+std::size_t FolderQueue::Share() const {
+  return std::clamp<std::size_t>(folders_.size() / (2 * workers_), 1, kMostTaken);
+}
+
+bool FolderQueue::Pop(std::vector<std::string>& folders) {
+  folders.clear();
+  bool reachedLowMark = false;
   {
     std::unique_lock lock(mutex_);
-    folder_.wait(lock, [this] { return stopped_ || closed_ || !folders_.empty(); });
-    if (stopped_ || folders_.empty()) return false;
-    wasFull = folders_.size() == capacity_;
-    folder = std::move(folders_.front());
-    folders_.pop_front();
+    folder_.wait(lock, [this] { return Stopped() || closed_ || !folders_.empty(); });
+    if (Stopped() || folders_.empty()) return false;
+    const std::size_t before = folders_.size();
+    const auto end = folders_.begin() + static_cast<std::ptrdiff_t>(Share());
+    std::move(folders_.begin(), end, std::back_inserter(folders));
+    folders_.erase(folders_.begin(), end);
+    reachedLowMark = before > LowMark() && folders_.size() <= LowMark();
   }
-  if (wasFull) room_.notify_one();
+  if (reachedLowMark) room_.notify_one();
   return true;
 }
 
@@ -40,7 +51,7 @@ void FolderQueue::Close() {
 void FolderQueue::Stop() {
   {
     std::lock_guard lock(mutex_);
-    stopped_ = true;
+    stopped_.store(true, std::memory_order_relaxed);
     folders_.clear();
   }
   folder_.notify_all();

@@ -20,6 +20,10 @@ bool FolderReader::Fill() {
   return true;
 }
 
+bool FolderReader::Ready() const {
+  return end_ || buffer_.find(separator_, start_) != std::string::npos;
+}
+
 FolderReader::Got FolderReader::Next(std::string& folder) {
   for (;;) {
     const std::size_t end = buffer_.find(separator_, start_);

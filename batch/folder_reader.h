@@ -12,6 +12,9 @@ class FolderReader {
   // The next folder name (empty names are passed over). Interrupted when a signal
   // stopped the wait for input: the caller looks at why and calls again.
   Got Next(std::string& folder);
+  // Whether Next has a name or the end at hand, without reading more input (which
+  // may wait, on a pipe, until the writer writes).
+  bool Ready() const;
 
  private:
   bool Fill();  // false at the end of the input

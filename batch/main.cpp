@@ -16,6 +16,7 @@
 #include "batch/options.h"
 #include "batch/progress.h"
 #include "batch/stop_signals.h"
+#include "os/os_layer.h"
 #include "quelb/quelb.h"
 
 namespace quelb::batch {
@@ -31,29 +32,56 @@ int UsableCores() {
   return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+// quelb in the folder, its outcome counted and its failure's line printed.
+void RunOne(const std::string& folder, Progress& progress) {
+  quelb_result* result = quelb_run_folder(folder.c_str(), QUELB_ARITHMETIC_ENVIRONMENT);
+  if (result == nullptr) {
+    progress.Done(folder, 255, "\r\nOut of memory\r\n");
+  } else {
+    progress.Done(folder, quelb_result_status(result), quelb_result_report(result, nullptr));
+    quelb_result_free(result);
+  }
+}
+
+// A finished worker sleeps until the process ends, touching nothing of the batch's.
+// Each thread that ended on its own would give back its stack and its run's memory,
+// and every such unmapping in a process of many threads interrupts every core the
+// others ran on to flush its address translations: with 13 workers that was about
+// 2-3 ms of a batch's end, a fifth of 2000 small drawings' time on all cores. The
+// process's end takes all of it back at once.
+[[noreturn]] void Park() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}
+
 class Workers {
  public:
   Workers(int count, FolderQueue& queue, Progress& progress) {
     for (int i = 0; i < count; ++i) {
       threads_.emplace_back([this, &queue, &progress] {
-        std::string folder;
-        while (queue.Pop(folder)) {
-          quelb_result* result = quelb_run_folder(folder.c_str(), QUELB_ARITHMETIC_ENVIRONMENT);
-          if (result == nullptr) {
-            progress.Done(folder, 255, "\r\nOut of memory\r\n");
-          } else {
-            progress.Done(folder, quelb_result_status(result), quelb_result_report(result, nullptr));
-            quelb_result_free(result);
+        // Each drawing opens and closes three handles (its folder, VKT_TEMP.TXT and
+        // TEMP.TXT); in a table of the worker's own, the workers' opens and closes no
+        // longer queue for one lock. Its handles are its own alone, which suits it:
+        // nothing a worker opens outlives its drawing.
+        quelb::Os().privateHandleTable();
+        std::vector<std::string> folders;
+        while (queue.Pop(folders)) {
+          for (const std::string& folder : folders) {
+            if (queue.Stopped()) break;  // none of those it holds starts after a stop
+            RunOne(folder, progress);
           }
         }
-        std::lock_guard lock(mutex_);
-        ++finished_;
-        allFinished_.notify_all();
+        {
+          std::lock_guard lock(mutex_);
+          ++finished_;
+          allFinished_.notify_all();
+        }
+        Park();
       });
     }
   }
+  // The workers are left parked: the process ends with them (see Park).
   ~Workers() {
-    for (auto& thread : threads_) thread.join();
+    for (auto& thread : threads_) thread.detach();
   }
   // Waits at most wait; true when every worker has finished.
   bool WaitAll(std::chrono::milliseconds wait) {
@@ -68,11 +96,13 @@ class Workers {
   std::size_t finished_ = 0;
 };
 
-// Hands every folder to the queue, drawing the bar while it waits; false when a stop
-// signal came first.
+// Hands every folder to the queue, a few at a push, drawing the bar while it waits;
+// false when a stop signal came first. Folders read from standard input go over
+// before the reader waits for more, so that none waits for the next line.
 bool FeedFolders(const Options& options, FolderQueue& queue, Progress& progress) {
-  const auto push = [&](std::string& folder) {
-    while (!queue.Push(folder, 100ms)) {
+  std::vector<std::string> batch;
+  const auto push = [&] {
+    while (!queue.Push(batch, 100ms)) {
       if (StopSignal() != 0) return false;
       progress.Tick();
     }
@@ -80,25 +110,28 @@ bool FeedFolders(const Options& options, FolderQueue& queue, Progress& progress)
     return StopSignal() == 0;
   };
   if (!options.folders.empty()) {
-    for (std::string folder : options.folders) {
-      if (!push(folder)) return false;
+    for (const std::string& folder : options.folders) {
+      batch.push_back(folder);
+      if (batch.size() == FolderQueue::kMostPushed && !push()) return false;
     }
-    return true;
+    return batch.empty() || push();
   }
   FolderReader reader(options.nullSeparated ? '\0' : '\n');
   std::string folder;
   for (;;) {
+    const bool full = batch.size() == FolderQueue::kMostPushed;
+    if (!batch.empty() && (full || !reader.Ready()) && !push()) return false;
     const FolderReader::Got got = reader.Next(folder);
     if (StopSignal() != 0) return false;
-    if (got == FolderReader::Got::End) return true;
-    if (got == FolderReader::Got::Folder && !push(folder)) return false;
+    if (got == FolderReader::Got::End) return batch.empty() || push();
+    if (got == FolderReader::Got::Folder) batch.push_back(std::move(folder));
   }
 }
 
 int Run(const Options& options) {
   const int jobs = options.jobs > 0 ? options.jobs : UsableCores();
   Progress progress(isatty(2) == 1, static_cast<long>(options.folders.size()));
-  FolderQueue queue(static_cast<std::size_t>(jobs) * 64);
+  FolderQueue queue(static_cast<std::size_t>(jobs) * 64, static_cast<std::size_t>(jobs));
   HoldStopSignals();
   {
     Workers workers(jobs, queue, progress);

@@ -48,6 +48,7 @@ std::ptrdiff_t WriteSome(OsHandle handle, const void* bytes, std::size_t count, 
 void PrepareProcess();
 void BinaryStandardStreams();
 bool No87(std::string& value);
+void PrivateHandleTable();
 [[noreturn]] void Exit(int status);
 
 }  // namespace quelb::host

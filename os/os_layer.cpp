@@ -35,6 +35,7 @@ constexpr OsLayer kHostOs = {
     .prepareProcess = host::PrepareProcess,
     .binaryStandardStreams = host::BinaryStandardStreams,
     .no87 = host::No87,
+    .privateHandleTable = host::PrivateHandleTable,
     .exit = host::Exit,
 };
 

@@ -182,6 +182,14 @@ struct OsLayer {
   void (*binaryStandardStreams)();
   // Whether the environment holds NO87, and its value.
   bool (*no87)(std::string& value);
+  // Gives the calling thread a handle table of its own, a copy of the process's as it
+  // stands (standard input, output and error included), so that its opens and closes
+  // no longer wait on the lock of the table all threads share (on Linux; elsewhere,
+  // and in memory, nothing happens). A handle the thread opens afterwards exists for
+  // it alone, and one another thread opens afterwards not for it: so only for a
+  // thread whose handles no other thread uses, such as quelb-batch's workers; the
+  // library never does it to a caller's thread.
+  void (*privateHandleTable)();
   // Ends the process; never returns (an attribute cannot say so on a pointer).
   void (*exit)(int status);
 };

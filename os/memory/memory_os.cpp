@@ -168,6 +168,7 @@ constexpr OsLayer kMemoryLayer{
     .prepareProcess = MemoryOs::Calls::Nothing,
     .binaryStandardStreams = MemoryOs::Calls::Nothing,
     .no87 = MemoryOs::Calls::NoNo87,
+    .privateHandleTable = MemoryOs::Calls::Nothing,
     .exit = MemoryOs::Calls::Exit,
 };
 

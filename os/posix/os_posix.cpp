@@ -1,4 +1,8 @@
 // The POSIX side's process calls.
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <csignal>
 #include <cstdlib>
 
@@ -23,6 +27,16 @@ bool No87(std::string& value) {
   if (found == nullptr) return false;
   value = found;
   return true;
+}
+
+// Linux keeps one descriptor table for all the threads of a process, behind one lock
+// that every open and close takes; unshare(2) gives the thread a copy of its own (and
+// the kernel then skips the reference counting of a shared table on every call). A
+// failure leaves the thread on the shared table, which works as before.
+void PrivateHandleTable() {
+#if defined(__linux__)
+  [[maybe_unused]] const int ignored = ::unshare(CLONE_FILES);
+#endif
 }
 
 [[noreturn]] void Exit(int status) {

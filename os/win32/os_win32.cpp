@@ -57,6 +57,9 @@ bool No87(std::string& value) {
   return true;
 }
 
+// Nothing to do: Windows gives a thread no handle table of its own.
+void PrivateHandleTable() {}
+
 [[noreturn]] void Exit(int status) {
   ExitProcess(static_cast<UINT>(status));
 }

@@ -1,17 +1,21 @@
 // The C interface against the built quelb program: a run in memory and a run in a
 // folder give the program's TEMP.TXT, console bytes and status, in both arithmetics;
 // the pieces are the whole cut table; folders that cannot be entered fail as their
-// opening; concurrent callers get what single calls give; the caller's numeric unit
-// and signals are left as they were.
+// opening; concurrent callers get what single calls give; the caller's numeric unit,
+// signals and handle table are left as they were.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -247,6 +251,51 @@ TEST(CApiTest, AnOutputHeldInThisProcessIsRefusedToAFolderRun) {
   EXPECT_EQ(outcome.report, "\r\nPermission denied in module QUELB    at address 1F6A:0287\r\n");
   EXPECT_EQ(ReadFileBytes(dir / "TEMP.TXT"), "old");
 }
+
+#ifndef _WIN32
+// Whether the descriptor is open on the file (in the calling thread's handle table).
+bool Names(int descriptor, const std::filesystem::path& file) {
+  struct stat opened, named;
+  return ::fstat(descriptor, &opened) == 0 && ::stat(file.c_str(), &named) == 0 &&
+         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+}
+
+// The library leaves the calling thread on the process's handle table (only
+// quelb-batch's own workers take one of their own): after a folder run, a descriptor
+// that the thread opens is the other threads' too, and one that another thread opens
+// is its. A thread on a table of its own would find another file under the number, or
+// none.
+TEST(CApiTest, AFolderRunLeavesTheCallersThreadOnTheProcesssHandles) {
+  TempDir dir;
+  WriteFileBytes(dir / "VKT_TEMP.TXT", ReadFileBytes(kSource / "examples/VKT_TEMP.TXT"));
+  std::mutex mutex;
+  std::condition_variable changed;
+  int step = 0;  // 1: the caller ran and opened its file; 2: this thread opened its own
+  int callersFile = -1, mainsFile = -1;
+  bool callerSeesMainsFile = false;
+  std::thread caller([&] {
+    quelb_result_free(quelb_run_folder(dir.path().string().c_str(), QUELB_ARITHMETIC_HARDWARE));
+    std::unique_lock lock(mutex);
+    callersFile = ::open((dir / "VKT_TEMP.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+    step = 1;
+    changed.notify_all();
+    changed.wait(lock, [&] { return step == 2; });
+    callerSeesMainsFile = Names(mainsFile, dir / "TEMP.TXT");
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return step == 1; });
+    mainsFile = ::open((dir / "TEMP.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+    step = 2;
+    changed.notify_all();
+  }
+  caller.join();
+  EXPECT_TRUE(Names(callersFile, dir / "VKT_TEMP.TXT"));
+  EXPECT_TRUE(callerSeesMainsFile);
+  ::close(callersFile);
+  ::close(mainsFile);
+}
+#endif
 
 #if defined(__x86_64__)
 // The caller's x87 state (here 53-bit precision, as 64-bit Windows starts processes)

@@ -1,6 +1,7 @@
 // quelb-batch as a user runs it, in fresh temporary folders: each folder's TEMP.TXT
 // is what quelb writes there, one line per failed drawing, the summary, the exit
-// statuses, folders from standard input, and the stop on SIGINT.
+// statuses, folders from standard input, no descriptor outliving its drawing, and the
+// stop on SIGINT.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -148,6 +149,35 @@ TEST(BatchTest, FoldersFromStandardInput) {
     EXPECT_EQ(summary->drawings, 3);
     EXPECT_EQ(summary->failed, 0);
     for (const auto& name : names) EXPECT_EQ(OutputIn(dir / name), expected) << name;
+  }
+}
+
+// Every drawing's descriptors are closed when it is done, on whichever worker and in
+// whichever worker's table: under a limit of 32 descriptors, far fewer than the
+// drawings, 300 of them on three workers all succeed, and a failing one (a folder
+// without a drawing) among them still gets its one line.
+TEST(BatchTest, NoDescriptorOutlivesItsDrawing) {
+  TempDir dir;
+  const std::string example = ReadFileBytes(kSource / "examples/VKT_TEMP.TXT");
+  const std::string expected = ReadFileBytes(kSource / "examples/TEMP.TXT");
+  RunOptions options;
+  options.arguments = {"-c", "ulimit -n 32 && exec \"$0\" -j 3 \"$@\"", kBatch};
+  constexpr int kFolders = 300;
+  for (int i = 0; i < kFolders; ++i) {
+    std::filesystem::create_directory(dir / std::to_string(i));
+    if (i != 150) WriteFileBytes(dir / std::to_string(i) / "VKT_TEMP.TXT", example);
+    options.arguments.push_back(std::to_string(i));
+  }
+  const RunResult run = RunProcess("/bin/sh", dir.path(), options);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.standardOutput, "150: File not found in module QUELB    at address 1F6A:005A\n");
+  const auto summary = SummaryOf(run.standardError);
+  ASSERT_TRUE(summary) << run.standardError;
+  EXPECT_EQ(summary->drawings, kFolders);
+  EXPECT_EQ(summary->failed, 1);
+  for (int i = 0; i < kFolders; ++i) {
+    if (i == 150) continue;
+    EXPECT_EQ(OutputIn(dir / std::to_string(i)), expected) << i;
   }
 }
 
