@@ -117,9 +117,11 @@ struct FaultyOs::Calls {
     if (os.Fails(FaultTruncate, target)) return Failure();
     const OsStatus status = os.below_.truncate(handle, length);
     if (target && status == kOsDone) {
-      if (length == 0) os.journal_.cut = true;
+      os.journal_.cut = true;
+      // Cutting where the accepted bytes end only takes old bytes from behind them:
+      // that is how a failed write is cleaned up, not a change after the fault.
+      if (os.errorFired_ && length != os.journal_.written.size()) ++os.journal_.changedAfter;
       if (length < os.journal_.written.size()) os.journal_.written.resize(length);
-      if (os.errorFired_) ++os.journal_.changedAfter;
     }
     return status;
   }

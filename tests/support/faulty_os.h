@@ -50,8 +50,9 @@ struct FaultPlan {
 struct FaultJournal {
   bool fired = false;     // a fault happened
   std::string written;    // the file's bytes as this run's writes and cuts made them
-  bool cut = false;       // this run created the file or cut it to length 0
-  long changedAfter = 0;  // writes and cuts that succeeded after an error fault
+  bool cut = false;       // this run created the file or cut it: the old file is not whole
+  long changedAfter = 0;  // writes, and cuts other than to the accepted bytes' end, that
+                          // succeeded after an error fault
   long reclosed = 0;      // close calls on a handle that was already closed
 };
 
