@@ -77,6 +77,7 @@ struct FaultyOs::Calls {
   static OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
     FaultyOs& os = Os();
     if (os.Fails(FaultRead, os.IsTarget(handle))) return Failure();
+    if (os.plan_.maxRead > 0 && count > os.plan_.maxRead) count = os.plan_.maxRead;
     return os.below_.read(handle, buffer, count, got);
   }
 

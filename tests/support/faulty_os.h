@@ -44,6 +44,7 @@ struct FaultPlan {
   FaultKind kind = FaultKind::Error;
   OsStatus error = 0;      // the numbered error of a failing call
   std::size_t maxChunk = 0;  // when > 0, no write stores more than this many bytes
+  std::size_t maxRead = 0;   // when > 0, no read gives more than this many bytes
 };
 
 // What the layer below did for the plan's file (every file when the plan names none).
