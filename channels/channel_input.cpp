@@ -252,11 +252,9 @@ TextString TakeWholeLine(Channel& channel, const unsigned char* lineEnd) {
   channel.position = static_cast<std::uint16_t>(channel.position + length + 2);
   ++channel.linesRead;
   channel.afterReturn = false;
-  TextString line;
-  if (length > 0) {
-    line = JoinBytes(line, std::string_view(reinterpret_cast<const char*>(begin), length));
-  }
-  return line;
+  // Made where the caller wants it, not moved there.
+  if (length == 0) return TextString();
+  return JoinBytes(TextString(), std::string_view(reinterpret_cast<const char*>(begin), length));
 }
 
 }  // namespace
