@@ -1,6 +1,7 @@
 // Input channels: bytes from the 512-byte buffer, the end-of-data test, and ReadLine
-// with its line rules. A line's ordinary bytes are taken from the buffer a run at a
-// time; only the bytes that end or change a line go one by one.
+// with its line rules. A short line that stands whole in the buffer, ended by CR LF,
+// is taken in one look; otherwise a line's ordinary bytes are taken from the buffer a
+// run at a time, and only the bytes that end or change a line go one by one.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -79,15 +80,20 @@ class LineGatherer {
     piece_[used_++] = static_cast<char>(byte);
   }
   // The same as appending the bytes one by one: a full piece is joined only when a
-  // further byte comes.
-  void Append(const unsigned char* bytes, std::size_t count) {
-    while (count > 0) {
-      if (used_ == sizeof piece_) Join();
-      const std::size_t take = std::min(count, sizeof piece_ - used_);
-      std::memcpy(piece_ + used_, bytes, take);
+  // further byte comes, and arrived() is told before each such join that the byte
+  // at that index has arrived, so that a join which raises finds the bytes taken as
+  // far as reading them one by one would have taken them.
+  template <typename Arrived>
+  void Append(const unsigned char* bytes, std::size_t count, Arrived&& arrived) {
+    for (std::size_t done = 0; done < count;) {
+      if (used_ == sizeof piece_) {
+        arrived(done);
+        Join();
+      }
+      const std::size_t take = std::min(count - done, sizeof piece_ - used_);
+      std::memcpy(piece_ + used_, bytes + done, take);
       used_ += take;
-      bytes += take;
-      count -= take;
+      done += take;
     }
   }
   TextString Finish() {
@@ -187,8 +193,11 @@ void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
     }
   }
   while (p != end && !special[*p]) ++p;
-  line.Append(begin, static_cast<std::size_t>(p - begin));
-  channel.position = static_cast<std::uint16_t>(channel.position + (p - begin));
+  const std::uint16_t from = channel.position;
+  line.Append(begin, static_cast<std::size_t>(p - begin), [&](std::size_t index) {
+    channel.position = static_cast<std::uint16_t>(from + index + 1);
+  });
+  channel.position = static_cast<std::uint16_t>(from + (p - begin));
 }
 
 TextString GatherLine(Channel& channel, int byte) {
@@ -208,6 +217,44 @@ TextString GatherLine(Channel& channel, int byte) {
     }
   }
   return line.Finish();
+}
+
+// The end of a line that stands whole in the buffer of a disk channel: where its
+// carriage return is, when the line holds at most one piece of ordinary bytes (so
+// that it is joined once, at its end) and a line feed follows the carriage return
+// in the buffer; null for any other line, which the general rules read.
+const unsigned char* WholeLineEnd(const Channel& channel) {
+  if (channel.isDevice || !channel.mayHaveData) return nullptr;
+  const unsigned char* const begin = channel.buffer.get() + channel.position;
+  const unsigned char* const end = channel.buffer.get() + channel.fill;
+  // The carriage return may stand right after a full piece.
+  constexpr std::ptrdiff_t kLook = 255 + 1;
+  const unsigned char* const last = end - begin > kLook ? begin + kLook : end;
+  const unsigned char* p = begin;
+  for (; last - p >= 8; p += 8) {
+    if (const std::uint64_t flags = DiskSpecialBytes(p); flags != 0) {
+      p += FirstFlagged(flags);
+      break;
+    }
+  }
+  while (p != last && !kSpecial.disk[*p]) ++p;
+  if (p == last || *p != kCarriageReturn || end - p < 2 || p[1] != kLineFeed) return nullptr;
+  return p;
+}
+
+// A whole line in the buffer, taken as GatherLine takes it: the bytes up to the
+// carriage return and its line feed are consumed and counted as one line end, then
+// the ordinary bytes are joined onto an empty line in one piece, claiming (and
+// raising 14) exactly as that join does.
+TextString TakeWholeLine(Channel& channel, const unsigned char* lineEnd) {
+  const unsigned char* const begin = channel.buffer.get() + channel.position;
+  const std::size_t length = static_cast<std::size_t>(lineEnd - begin);
+  channel.position = static_cast<std::uint16_t>(channel.position + length + 2);
+  ++channel.linesRead;
+  channel.afterReturn = false;
+  // Made where the caller wants it, not moved there.
+  if (length == 0) return TextString();
+  return JoinBytes(TextString(), std::string_view(reinterpret_cast<const char*>(begin), length));
 }
 
 }  // namespace
@@ -252,6 +299,10 @@ void ReadLine(ChannelTable& channels, TextString& target) {
   // Reading from the console is never asked for by the program and is not built.
   Channel* channel = TakeSelectedChannel(channels);
   if (channel == nullptr) RaiseRunTimeError(Error::BadFileNameOrNumber);
+  if (const unsigned char* lineEnd = WholeLineEnd(*channel)) {
+    AssignText(TakeWholeLine(*channel, lineEnd), target);
+    return;
+  }
   const int first = channel::NextByte(*channel);
   if (first == kEndOfData) RaiseRunTimeError(Error::InputPastEndOfFile);
   AssignText(GatherLine(*channel, first), target);

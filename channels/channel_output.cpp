@@ -53,18 +53,26 @@ void WriteAll(Channel& channel, const unsigned char* bytes, std::size_t count) {
 // written over from position 0 instead of cut: the result is the same, and the
 // file system neither frees the old blocks nor takes new ones (on some it waits for
 // the old bytes to reach the disk first, which can cost more than the whole run).
+// A longer old file is cut to the bytes' length, not to 0, and then written over,
+// for the same reason: a file system that frees a file's blocks when it is cut to 0
+// (and writes its new blocks out at the close, as one replaced in full) would make
+// every run over the previous run's output free a block and take one; with a
+// discarding disk below it the run waits for the disk there. The cut comes first,
+// so that a refused cut leaves the old file whole, as before.
 // A write that fails there cuts the file where the stored bytes end, so that no old
 // byte is left behind them; the write's failure is the one raised. Should that cut
 // fail too, old bytes stay behind the new ones: the cut's failure is raised instead,
-// as the file is not what the disk took. A longer file, or one whose length the host
-// cannot tell, is cut to length 0 first.
+// as the file is not what the disk took. A file whose length the host cannot tell is
+// cut to length 0 first.
 void ReplaceContents(Channel& channel, const unsigned char* bytes, std::uint16_t count) {
   std::uint64_t held = 0;
-  const bool writtenOver = channel.os->fileLength(channel.handle, held) && held <= count;
-  if (!writtenOver) {
-    const OsStatus status = Repeating([&] { return channel.os->truncate(channel.handle, 0); });
+  const bool known = channel.os->fileLength(channel.handle, held);
+  if (!known || held > count) {
+    const std::uint64_t length = known ? count : 0;
+    const OsStatus status =
+        Repeating([&] { return channel.os->truncate(channel.handle, length); });
     if (status != kOsDone) FailWrite(channel, status);
-    held = 0;
+    held = length;
   }
   channel.truncatePending = false;
   const WriteOutcome outcome = WriteBytes(channel, bytes, count);

@@ -7,6 +7,7 @@
 #include "numeric/extended.h"
 #include "numeric/single_integers.h"
 #include "number_text/text_to_number.h"
+#include "text/string_space.h"
 
 namespace quelb {
 namespace {
@@ -20,11 +21,12 @@ namespace {
 // The first blank at or after the position start() gives, as its single-precision
 // variable. The blank is made before the position is rounded, and both after the step
 // is set, so that a fault of either is raised at this step and in this order.
+// The blank's text is claimed, not made: it is only looked for.
 template <typename Start>
 float FindBlank(CodeLocation step, Start start, const TextString& line) {
   SetProgramStep(step);
-  const TextString blank(" ");
-  return IntegerToSingle(FindText(start(), line, blank));
+  const StringClaim blank(1);
+  return IntegerToSingle(FindByte(start(), line, ' '));
 }
 
 // One field cut right before its conversion, its double value stored in single
@@ -106,11 +108,14 @@ Segment Ordered(const CoordinateFields& f) {
 
 }  // namespace
 
+// The first byte and the blank are compared where they stand; both texts are
+// claimed, in the order they would be made, for as long as they would live.
 bool IsCoordinateLine(const TextString& line) {
   SetProgramStep(Step::ReadLeftPart);
-  const TextString first = LeftPart(line, 1);
+  const StringClaim first(line.empty() ? 0 : 1);
   SetProgramStep(Step::ReadCompare);
-  return CompareText(first, TextString(" ")) == Order::Equal;
+  const StringClaim blank(1);
+  return !line.empty() && line.At(1) == ' ';
 }
 
 CoordinateFields CutCoordinateLine(const TextString& line) {

@@ -76,6 +76,17 @@ Outcome RunOnce(const std::string& input, Arithmetic arithmetic = Arithmetic::Ha
   return outcome;
 }
 
+// A prefix of the plot script; or, when the cut that follows a failed first write
+// was refused too, a prefix over old bytes, which the cut before that write left at
+// no more than the first flush's 512 bytes.
+bool IsPrefixOverOldBytes(const std::string& output, const std::string& plotScript) {
+  const std::size_t old = output.find('x');
+  const std::size_t written = old == std::string::npos ? output.size() : old;
+  if (plotScript.compare(0, written, output, 0, written) != 0) return false;
+  return old == std::string::npos ||
+         (output.size() <= 512 && output.find_first_not_of('x', old) == std::string::npos);
+}
+
 // The writing phase with one of its calls on "TEMP.TXT" failing from then on (which
 // one and how chosen by a hash of the input): the failing call's numbered error,
 // nothing left open, and in "TEMP.TXT" the old contents or a prefix of the plot
@@ -95,9 +106,8 @@ void CheckOutputFault(const std::string& input, std::size_t choice, const Outcom
                                  {Error::DiskFull, Error::DeviceIoError, Error::PathFileAccessError,
                                   Error::TooManyFiles, Error::PermissionDenied}) != 0,
           "the console shows exactly one report of a file error");
-  Require(outcome.output == kOldOutput ||
-              (outcome.output &&
-               clean.output->compare(0, outcome.output->size(), *outcome.output) == 0),
+  Require(outcome.output == kOldOutput || (outcome.output && IsPrefixOverOldBytes(
+                                                                  *outcome.output, *clean.output)),
           "TEMP.TXT holds its old bytes or a prefix of the plot script");
 }
 

@@ -108,7 +108,7 @@ struct OsLayer {
   OsStatus (*write)(OsHandle handle, const void* bytes, std::size_t count, std::size_t& written);
   // Moves the position to the end of the file.
   OsStatus (*seekToEnd)(OsHandle handle);
-  // Cuts the file to length bytes; the position may move there.
+  // Cuts the file to length bytes; the position stays where it was.
   OsStatus (*truncate)(OsHandle handle, std::uint64_t length);
   // The file's length in bytes; false when the host cannot tell.
   bool (*fileLength)(OsHandle handle, std::uint64_t& length);

@@ -32,6 +32,24 @@ inline void ReleaseStringSpace(std::size_t bytes) {
   if (RunContext* run = CurrentRun()) run->strings.inUse -= bytes;
 }
 
+// The claim of a short text that is only looked at where its bytes already stand:
+// its bytes are claimed (14 when they do not fit) for as long as it lives, as the
+// text itself would claim them, and nothing is made or copied.
+class StringClaim {
+ public:
+  explicit StringClaim(std::size_t bytes) : bytes_(bytes) {
+    if (bytes_ != 0) ReserveStringSpace(bytes_);
+  }
+  StringClaim(const StringClaim&) = delete;
+  StringClaim& operator=(const StringClaim&) = delete;
+  ~StringClaim() {
+    if (bytes_ != 0) ReleaseStringSpace(bytes_);
+  }
+
+ private:
+  std::size_t bytes_;
+};
+
 // The account of the run in force (0 and the default capacity outside every run).
 std::size_t StringSpaceInUse();
 std::size_t StringSpaceCapacity();

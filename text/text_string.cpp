@@ -107,4 +107,15 @@ std::int16_t FindText(std::int16_t start, const TextString& s, const TextString&
   return 0;
 }
 
+std::int16_t FindByte(std::int16_t start, const TextString& s, char byte) {
+  if (start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
+  const std::string_view bytes = s.view();
+  // The blanks of a coordinate line lie a few bytes apart: a plain look from byte to
+  // byte finds them sooner than a call would.
+  for (std::size_t at = static_cast<std::size_t>(start) - 1; at < bytes.size(); ++at) {
+    if (bytes[at] == byte) return static_cast<std::int16_t>(at + 1);
+  }
+  return 0;
+}
+
 }  // namespace quelb

@@ -182,4 +182,8 @@ class TextPart {
 // raises 5, tested first. An empty p is found at start when start lies inside s.
 std::int16_t FindText(std::int16_t start, const TextString& s, const TextString& p);
 
+// FindText(start, s, p) for a p of the one byte given, which the caller claims (or
+// not) as it would claim p's text: the same result and the same 5.
+std::int16_t FindByte(std::int16_t start, const TextString& s, char byte);
+
 }  // namespace quelb

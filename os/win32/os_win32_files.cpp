@@ -155,12 +155,12 @@ OsStatus SeekToEnd(OsHandle handle) {
   return kOsDone;
 }
 
-// The file ends where its pointer is put.
+// The file's end is set without moving its pointer, so that a cut before the first
+// write leaves the bytes to be written at position 0.
 OsStatus Truncate(OsHandle handle, std::uint64_t length) {
-  LARGE_INTEGER end = {};
-  end.QuadPart = static_cast<LONGLONG>(length);
-  if (!SetFilePointerEx(HandleOf(handle), end, nullptr, FILE_BEGIN) ||
-      !SetEndOfFile(HandleOf(handle))) {
+  FILE_END_OF_FILE_INFO end = {};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  if (!SetFileInformationByHandle(HandleOf(handle), FileEndOfFileInfo, &end, sizeof end)) {
     return LastError(Call::ReadSeekTruncate);
   }
   return kOsDone;

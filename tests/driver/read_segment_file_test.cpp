@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "coordinate_lines/coordinate_line.h"
 #include "driver/program_steps.h"
 #include "geometry/segment_table.h"
 #include "errors/termination.h"
 #include "support/channel_fixture.h"
+#include "text/string_space.h"
 
 namespace quelb {
 namespace {
@@ -235,6 +237,38 @@ TEST_F(ReadingPhaseTest, ErrorsSayWhatTheReadingWasDoing) {
   EXPECT_EQ(Table().count, 2);
   EXPECT_EQ(Table().line[1], 2);
   EXPECT_EQ(Table().line[2], 5);
+}
+
+// Each text that the test and the cut of a coordinate line make claims its bytes in
+// the string space at its own step (the line's first byte, then with it the blank it
+// is compared with; the blank of each search; each field with its blank): as the room
+// left beside the line grows from none, 14 moves from step to step in their order
+// until the line is read. Rows: the least room that gets past the step before, and the
+// step that then fails (a search needs less room than the comparison before it).
+TEST_F(ReadingPhaseTest, OutOfStringSpaceStopsEachStepOfACoordinateLine) {
+  const TextString line(" 12 -345 6.789 1234567890");
+  std::vector<std::pair<std::size_t, std::uint16_t>> got;
+  std::optional<std::uint16_t> last = 0;
+  for (std::size_t room = 0; room <= 16; ++room) {
+    SetStringSpaceCapacity(StringSpaceInUse() + room);
+    std::optional<std::uint16_t> failed;
+    try {
+      if (IsCoordinateLine(line)) ParseCoordinateLine(line);
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.word(), Error::OutOfStringSpace);
+      failed = error.where().offset;
+    }
+    SetStringSpaceCapacity(kStringSpaceCapacity);
+    if (failed != last) got.emplace_back(room, failed.value_or(0));
+    last = failed;
+  }
+  const std::vector<std::pair<std::size_t, std::uint16_t>> expected = {
+      {0, Step::ReadLeftPart.offset},   {1, Step::ReadCompare.offset},
+      {2, Step::ReadCutField1.offset},  {3, Step::ReadCutField2.offset},
+      {5, Step::ReadCutField3.offset},  {6, Step::ReadCutField4.offset},
+      {11, 0},  // read whole
+  };
+  EXPECT_EQ(got, expected);
 }
 
 TEST_F(ReadingPhaseTest, MissingInputEndsTheProgramAtTheOpen) {

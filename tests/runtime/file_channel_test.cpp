@@ -11,15 +11,19 @@
 #endif
 
 #include <cstring>
+#include <random>
 #include <thread>
 
 #include "support/channel_fixture.h"
+#include "support/faulty_os.h"
+#include "text/string_space.h"
 
 namespace quelb {
 namespace {
 
 using namespace std::string_literals;
 using testing::ChannelTest;
+using testing::Close;
 using testing::Channels;
 using testing::ErrorOf;
 using testing::Open;
@@ -88,6 +92,58 @@ TEST_F(ChannelTest, SpecialBytesActWhereverTheyStandInARun) {
       const std::string bytes = before + row.special + after + "\r\nz\r\n";
       WriteFileBytes(Path("IN.TXT"), bytes);
       EXPECT_EQ(ReadAllLines("IN.TXT"), row.lines) << ::testing::PrintToString(bytes);
+    }
+  }
+}
+
+// Every line read, with the line and the position the channel then stands at and the
+// string space in use; last the error that ended the reading (0 at the end) and the
+// same three at that moment. Read with the string space cut to capacity.
+Lines ReadingRecord(const std::string& name, std::size_t capacity) {
+  const std::int16_t number = Open(name, ModeInput);
+  const auto where = [number] {
+    return " @" + std::to_string(InputLine(Channels(), number)) + ":" +
+           std::to_string(InputPosition(Channels(), number)) + " " +
+           std::to_string(StringSpaceInUse());
+  };
+  Lines record;
+  SetStringSpaceCapacity(capacity);
+  const ErrorWord error = ErrorOf([&] {
+    ReadLinesToEnd(Channels(), number, [&](const TextString& line) {
+      record.push_back(std::string(line.view()) + where());
+      return true;
+    });
+  });
+  record.push_back("error " + std::to_string(error) + where());
+  SetStringSpaceCapacity(kStringSpaceCapacity);
+  Close(number);
+  return record;
+}
+
+// A short line that stands whole in the buffer is taken in one look, any other by the
+// byte-by-byte rules, which alone read a file that the host hands over one byte a
+// time. Both must agree on the lines, the line count, the position, the string space
+// claimed and where 14 stops the reading, for lines that end on either side of a
+// buffer's end, near the 255-byte pieces of the gathering and the 54 bytes a text
+// keeps inside itself, and among the bytes that change a line.
+TEST_F(ChannelTest, WholeLinesInTheBufferReadAsByteByByte) {
+  const std::string pieces[] = {" 12 -3 4.5 6\r\n", "lc 1\r\n", "\r\n", "\r", "\n", "a\nb\r\n",
+                                "x\0y\r\n"s, "\r\0"s, std::string(54, 'i') + "\r\n",
+                                std::string(55, 'h') + "\r\n", std::string(254, 'p') + "\r\n",
+                                std::string(255, 'q') + "\r\n", std::string(256, 'r') + "\r\n"};
+  std::mt19937 random(7);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int file = 0; file < 40; ++file) {
+    std::string bytes;
+    for (std::size_t n = 4 + pick(40); n > 0; --n) bytes += pieces[pick(std::size(pieces))];
+    if (file % 4 == 3) bytes += "\x1A ab\r\n";
+    WriteFileBytes(Path("IN.TXT"), bytes);
+    for (const std::size_t capacity : {kStringSpaceCapacity, std::size_t{700}, std::size_t{511},
+                                       std::size_t{110}, std::size_t{40}, std::size_t{3}}) {
+      const Lines record = ReadingRecord("IN.TXT", capacity);
+      testing::FaultyOs oneByte({.maxRead = 1});
+      EXPECT_EQ(record, ReadingRecord("IN.TXT", capacity))
+          << "capacity " << capacity << " of " << ::testing::PrintToString(bytes);
     }
   }
 }

@@ -121,6 +121,15 @@ TEST(TextOperationsTest, ResultsAndRefusals) {
         case Op::Middle:
           return Quoted(MiddlePart(s, m, n));
         case Op::Find:
+          if (p.length() == 1) {
+            // FindByte is FindText for a text of one byte, its 5 included.
+            const auto found = [&](auto find) {
+              return Outcome([&] { return std::to_string(find()); });
+            };
+            EXPECT_EQ(found([&] { return FindByte(m, s, row.p[0]); }),
+                      found([&] { return FindText(m, s, p); }))
+                << "\"" << row.s.substr(0, 20) << "\" from " << row.m;
+          }
           return std::string("@").append(std::to_string(FindText(m, s, p)));
       }
       return "?";

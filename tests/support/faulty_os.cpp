@@ -77,6 +77,7 @@ struct FaultyOs::Calls {
   static OsStatus Read(OsHandle handle, void* buffer, std::size_t count, std::size_t& got) {
     FaultyOs& os = Os();
     if (os.Fails(FaultRead, os.IsTarget(handle))) return Failure();
+    if (os.plan_.maxRead > 0 && count > os.plan_.maxRead) count = os.plan_.maxRead;
     return os.below_.read(handle, buffer, count, got);
   }
 
@@ -117,9 +118,11 @@ struct FaultyOs::Calls {
     if (os.Fails(FaultTruncate, target)) return Failure();
     const OsStatus status = os.below_.truncate(handle, length);
     if (target && status == kOsDone) {
-      if (length == 0) os.journal_.cut = true;
+      os.journal_.cut = true;
+      // Cutting where the accepted bytes end only takes old bytes from behind them:
+      // that is how a failed write is cleaned up, not a change after the fault.
+      if (os.errorFired_ && length != os.journal_.written.size()) ++os.journal_.changedAfter;
       if (length < os.journal_.written.size()) os.journal_.written.resize(length);
-      if (os.errorFired_) ++os.journal_.changedAfter;
     }
     return status;
   }

@@ -44,14 +44,16 @@ struct FaultPlan {
   FaultKind kind = FaultKind::Error;
   OsStatus error = 0;      // the numbered error of a failing call
   std::size_t maxChunk = 0;  // when > 0, no write stores more than this many bytes
+  std::size_t maxRead = 0;   // when > 0, no read gives more than this many bytes
 };
 
 // What the layer below did for the plan's file (every file when the plan names none).
 struct FaultJournal {
   bool fired = false;     // a fault happened
   std::string written;    // the file's bytes as this run's writes and cuts made them
-  bool cut = false;       // this run created the file or cut it to length 0
-  long changedAfter = 0;  // writes and cuts that succeeded after an error fault
+  bool cut = false;       // this run created the file or cut it: the old file is not whole
+  long changedAfter = 0;  // writes, and cuts other than to the accepted bytes' end, that
+                          // succeeded after an error fault
   long reclosed = 0;      // close calls on a handle that was already closed
 };
 

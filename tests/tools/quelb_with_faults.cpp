@@ -9,10 +9,10 @@
 //
 // At the end the tool writes a journal to the file named by QUELB_FAULT_LOG, one
 // "name value" line each: fired (whether the fault happened), written (how many
-// bytes the system accepted for FILE), cut (whether this run created FILE or cut it
-// to length 0), changedAfter (writes and cuts of FILE that succeeded after an error
-// fault), open (handles never closed) and reclosed (close calls on a handle
-// already closed).
+// bytes the system accepted for FILE), cut (whether this run created FILE or cut
+// it), changedAfter (writes of FILE, and cuts other than to the end of the accepted
+// bytes, that succeeded after an error fault), open (handles never closed) and
+// reclosed (close calls on a handle already closed).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
