@@ -13,10 +13,11 @@ include(${QUELB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 # caught by WebAssembly's own exception instructions (-fwasm-exceptions), not by
 # emscripten's JavaScript emulation, which sends every call that may throw through a
 # JavaScript wrapper; the full-capacity grid's run takes a quarter less time, and the
-# programs' files are 15% smaller. The 128-bit SIMD instructions let the compiler
-# test the pair filter's boxes four at a time, which cuts the grid in two thirds of
-# the time; the comparisons are the same, so are the bytes. Every browser since 2023
-# runs both (the exception instructions came first, in 2021 and 2022).
+# programs' files are 15% smaller. The 128-bit SIMD instructions run the pair filter's
+# own kernels for them (geometry/pair_filter_simd128.cpp: the rectangles of cells
+# sixteen entries a step, the boxes four) and let the compiler vectorise other loops;
+# the comparisons are the same, so are the bytes. Every browser since 2023 runs both
+# (the exception instructions came first, in 2021 and 2022).
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
 
@@ -26,6 +27,7 @@ set(QUELB_NODE_PATH /usr/share/nodejs CACHE PATH "node modules for emcc's optimi
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${QUELB_NODE_PATH})
 
 # The tests need processes, terminals and GoogleTest for the host; the programs are
-# tried under node and in a browser by web/tests instead.
+# tried under node and in a browser by web/tests instead, and the code that only this
+# build has by the tests of tests/wasm, under node.
 set(QUELB_TESTS OFF CACHE BOOL "Build the tests")
 set(QUELB_BENCH OFF CACHE BOOL "Build the benchmarks")
