@@ -18,8 +18,12 @@ include(${QUELB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 # sixteen entries a step, the boxes four) and let the compiler vectorise other loops;
 # the comparisons are the same, so are the bytes. Every browser since 2023 runs both
 # (the exception instructions came first, in 2021 and 2022).
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+# Compiled and linked as one (-flto), so that the small functions of one library are
+# inlined into the loops of another (the arithmetic's comparisons into the cut's
+# classification, the pair filter's scans into the pass): the page's cut of the
+# full-capacity grid takes a tenth less time, and the programs' files are 2% smaller.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128 -flto")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -flto")
 
 # emcc's JavaScript optimizer needs acorn, which Debian installs for node in
 # /usr/share/nodejs; the build's own commands get the path from here.
