@@ -24,6 +24,10 @@ include(${QUELB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 # full-capacity grid takes a tenth less time, and the programs' files are 2% smaller.
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128 -flto")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -flto")
+# Optimised as -O2 does, not -O3 (the compiler's and, at the link, binaryen's): the
+# page's cut of the full-capacity grid is as fast, and the page 7% smaller.
+# (The cache entry, made before the compiler's defaults would append -O3 to it.)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags for Release builds")
 
 # emcc's JavaScript optimizer needs acorn, which Debian installs for node in
 # /usr/share/nodejs; the build's own commands get the path from here.
