@@ -15,13 +15,14 @@ include(${QUELB_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 # JavaScript wrapper; the full-capacity grid's run takes a quarter less time, and the
 # programs' files are 15% smaller. The 128-bit SIMD instructions run the pair filter's
 # own kernels for them (geometry/pair_filter_simd128.cpp: the rectangles of cells
-# sixteen entries a step, the boxes four) and let the compiler vectorise other loops;
-# the comparisons are the same, so are the bytes. Every browser since 2023 runs both
-# (the exception instructions came first, in 2021 and 2022).
-# Compiled and linked as one (-flto), so that the small functions of one library are
-# inlined into the loops of another (the arithmetic's comparisons into the cut's
-# classification, the pair filter's scans into the pass): the page's cut of the
-# full-capacity grid takes a tenth less time, and the programs' files are 2% smaller.
+# sixteen entries a step, the boxes four; the program's run of the full-capacity grid
+# under node takes 2.0 ms instead of the 2.9 of the compiler's vectorised portable scan)
+# and let the compiler vectorise other loops; the comparisons are the same, so are the
+# bytes. Every browser since 2023 runs both (the exception instructions came first, in
+# 2021 and 2022).
+# Compiled and linked as one (-flto), so that the compiler optimises each program
+# across the files of its libraries: the page's cut of the full-capacity grid takes a
+# tenth less time, and the programs' files are 2% smaller.
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -msimd128 -flto")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -flto")
 # Optimised as -O2 does, not -O3 (the compiler's and, at the link, binaryen's): the
