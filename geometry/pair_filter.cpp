@@ -85,6 +85,11 @@ const ScanKernels* Avx2Kernels() {
   return nullptr;
 }
 #endif
+#ifndef QUELB_PAIR_FILTER_SIMD128
+const ScanKernels* Simd128Kernels() {
+  return nullptr;
+}
+#endif
 
 }  // namespace pair_filter_scans
 
@@ -95,6 +100,7 @@ const ScanKernels& KernelsFor(FilterScan scan) {
   const ScanKernels* kernels = nullptr;
   if (scan == FilterScan::Avx2) kernels = Avx2Kernels();
   if (scan == FilterScan::Sse2) kernels = Sse2Kernels();
+  if (scan == FilterScan::Simd128) kernels = Simd128Kernels();
   return kernels != nullptr ? *kernels : PortableKernels();
 }
 
@@ -122,10 +128,12 @@ BlockBox BoxOfEntries(const SegmentTable& t, int lo, int hi) {
 }
 
 // The box of the whole block whose first entry is first: four lanes a step where the
-// SSE2 kernels are built (SSE2 is in the x86-64 baseline).
+// SSE2 kernels are built (SSE2 is in the x86-64 baseline) or the 128-bit SIMD ones.
 BlockBox BoxOfBlock(const SegmentTable& t, int first) {
-#ifdef QUELB_PAIR_FILTER_X86
+#if defined(QUELB_PAIR_FILTER_X86)
   return BoxOfBlockSse2(t, first);
+#elif defined(QUELB_PAIR_FILTER_SIMD128)
+  return BoxOfBlockSimd128(t, first);
 #else
   return BoxOfEntries(t, first, first + PairFilter::kBlock - 1);
 #endif
@@ -333,6 +341,7 @@ FilterScan PairFilter::Fastest() {
 FilterScan PairFilter::FastestEntryScan() {
   if (Avx2Kernels() != nullptr) return FilterScan::Avx2;
   if (Sse2Kernels() != nullptr) return FilterScan::Sse2;
+  if (Simd128Kernels() != nullptr) return FilterScan::Simd128;
   return FilterScan::Cells;
 }
 
@@ -340,6 +349,7 @@ std::vector<FilterScan> PairFilter::Available() {
   std::vector<FilterScan> scans{FilterScan::Portable, FilterScan::Cells};
   if (Sse2Kernels() != nullptr) scans.push_back(FilterScan::Sse2);
   if (Avx2Kernels() != nullptr) scans.push_back(FilterScan::Avx2);
+  if (Simd128Kernels() != nullptr) scans.push_back(FilterScan::Simd128);
   scans.push_back(FilterScan::Blocks);
   return scans;
 }

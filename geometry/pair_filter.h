@@ -19,6 +19,7 @@ enum class FilterScan {
   Cells,     // the same after a test of the rectangles of cells, one entry at a time
   Sse2,      // rectangles sixteen entries a step, boxes four (x86-64 baseline)
   Avx2,      // rectangles 32 entries a step, boxes eight, where the processor has it
+  Simd128,   // rectangles sixteen entries a step, boxes four (WebAssembly's 128-bit SIMD)
   Blocks,    // whole blocks of entries skipped by their common box or by an endpoint
              // that every one of them shares with entry i, the rest entry by entry with
              // the fastest of the scans above

@@ -203,16 +203,19 @@ struct ScanKernels {
 
 // The kernels of each instruction set: the portable ones always; the SSE2 ones where
 // they are built (x86-64, whose baseline has SSE2); the AVX2 ones where they are built
-// and the processor and the operating system run them, else null.
+// and the processor and the operating system run them; the 128-bit SIMD ones where they
+// are built (WebAssembly, compiled with them throughout); else null.
 const ScanKernels& PortableKernels();
 const ScanKernels* Sse2Kernels();
 const ScanKernels* Avx2Kernels();
+const ScanKernels* Simd128Kernels();
 
 // The box of the sixteen entries of the block whose first entry is first, four lanes a
-// step; SSE2 kernels only.
+// step; SSE2 and 128-bit SIMD kernels only.
 struct BlockBox {
   float smallerX, largerX, smallerY, largerY;
 };
 BlockBox BoxOfBlockSse2(const SegmentTable& t, int first);
+BlockBox BoxOfBlockSimd128(const SegmentTable& t, int first);
 
 }  // namespace quelb::pair_filter_scans

@@ -83,6 +83,12 @@
     return window.QuelbRunner.run(factory, { ...request, prepareNext: true });
   }
 
+  // quelb's run on the drawing's bytes (or a promise of them): the library's run in
+  // quelb's file, on its one instance, with the program's TEMP.TXT, report and status.
+  function Cut(bytes) {
+    return window.QuelbRunner.cut(window.createQuelb, bytes);
+  }
+
   // --- quelb: the outcome and the download.
   function ShowOutcome(name, quelb, temp) {
     $("file-name").textContent = name;
@@ -241,8 +247,8 @@
     const slow = setTimeout(() => {
       if (ticket === opened) SetStatus(`Reading ${file.name}…`, "working");
     }, kSayReadingAfterMs);
-    // quelb's instance is ready, made after the previous run (or while the browser
-    // reads the file).
+    // quelb's instance is ready: the one that ran the warm-up (made afresh while the
+    // browser reads the file, after a run that broke down).
     let unread = null;
     let readMs;
     const reading = file.arrayBuffer().then(
@@ -256,9 +262,7 @@
       }
     );
     try {
-      const quelb = await Run(window.createQuelb, {
-        files: reading.then((bytes) => new Map([[kInput, bytes]])),
-      });
+      const quelb = await Cut(reading);
       const bytes = await reading;
       const files = new Map([[kInput, bytes]]);
       if (ticket !== opened) return;
@@ -361,7 +365,7 @@
   }
 
   // The first runs of each program compile it and show that this browser runs it:
-  // quelb with no drawing (it ends with "File not found", through the programs' own
+  // quelb on a line of three numbers (it ends with a report, through the programs' own
   // error path), then all three on the page's own drawing. Those runs also have the
   // browser compile the programs' busiest code fully, ahead of the user's drawing:
   // a browser first runs WebAssembly from a quick translation, and only the code that
@@ -372,13 +376,13 @@
   const kWarmUpRuns = { quelb: 8, others: 3 };
 
   async function WarmUp() {
-    const missing = await Run(window.createQuelb, {});
-    if (missing.status !== 255) throw new Error(`quelb without a drawing ended with status ${missing.status}`);
-    const files = new Map([[kInput, WarmUpDrawing()]]);
+    const short = await Cut(Uint8Array.from(" 0 0 4\r\n", (c) => c.charCodeAt(0)));
+    if (short.status !== 255) throw new Error(`quelb on a line of three numbers ended with status ${short.status}`);
+    const drawing = WarmUpDrawing();
     let cut;
-    for (let k = 0; k < kWarmUpRuns.quelb; ++k) cut = await Run(window.createQuelb, { files });
+    for (let k = 0; k < kWarmUpRuns.quelb; ++k) cut = await Cut(drawing);
     if (cut.status !== 0) throw new Error(`quelb on the page's own drawing ended with status ${cut.status}`);
-    files.set("TEMP.TXT", cut.files.get("TEMP.TXT"));
+    const files = new Map([[kInput, drawing], ["TEMP.TXT", cut.files.get("TEMP.TXT")]]);
     for (let k = 0; k < kWarmUpRuns.others; ++k) {
       await Run(window.createQuelbCheck, { files });
       await Run(window.createQuelbSvg, { args: [kInput, "TEMP.TXT", "-o", "picture.svg"], files });

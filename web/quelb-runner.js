@@ -2,7 +2,9 @@
 // quelb-svg.js) as a process would run: a fresh instance for every run, its files
 // in a folder of the in-memory file system, its arguments and environment given,
 // standard input empty, standard output and standard error taken byte for byte,
-// and its exit status. The page and the node wrapper (run-node.js) share it.
+// and its exit status; and quelb's run on bytes in memory through the library's C
+// functions in its file (cut, below), which the page uses for quelb. The page and the
+// node wrapper (run-node.js) share it.
 (function (root, define) {
   if (typeof module === "object" && module.exports) module.exports = define();
   else root.QuelbRunner = define();
@@ -187,5 +189,60 @@
     };
   }
 
-  return { run, kDirectory, kFolder };
+  // quelb's run on bytes through the library's C functions that quelb's file carries
+  // (quelb_cut of include/quelb/quelb.h: the program's TEMP.TXT, report and status),
+  // on one instance of it that runs drawing after drawing: no file system, no exit,
+  // and no instance to make between two drawings. An instance is made at the first
+  // cut, and again after one that broke down.
+  const cutters = new Map();
+
+  function Cutter(factory) {
+    let cutter = cutters.get(factory);
+    if (!cutter) {
+      cutter = Start(factory, {}).then(({ instance }) => instance);
+      cutters.set(factory, cutter);
+      cutter.catch(() => cutters.delete(factory));
+    }
+    return cutter;
+  }
+
+  // The C calls of one cut; the views of the instance's memory are taken after each
+  // call that may have grown it.
+  function CutIn(program, bytes) {
+    const input = program._malloc(Math.max(bytes.length, 1));
+    const size = program._malloc(4);
+    if (!input || !size) throw new Error("the program stopped: no memory for the drawing");
+    program.HEAPU8.set(bytes, input);
+    const result = program._quelb_cut(input, bytes.length, 0);
+    program._free(input);
+    try {
+      if (!result) throw new Error("the program stopped: no memory for its result");
+      const status = program._quelb_result_status(result);
+      const take = (at) => program.HEAPU8.slice(at, at + program.HEAPU32[size >> 2]);
+      const report = take(program._quelb_result_report(result, size));
+      const output = program._quelb_result_output(result, size);
+      const files = new Map(output ? [["TEMP.TXT", take(output)]] : []);
+      return { status, stdout: report, stderr: new Uint8Array(0), files };
+    } finally {
+      if (result) program._quelb_result_free(result);
+      program._free(size);
+    }
+  }
+
+  // cut(factory, bytes): factory is createQuelb; bytes (Uint8Array, or a promise of
+  // one) the drawing as VKT_TEMP.TXT. Resolves as run does, with the report as stdout
+  // and TEMP.TXT, when quelb wrote one, as the only file; ms is the time of the C
+  // calls alone. Rejects when the program broke down or bytes rejects.
+  async function cut(factory, bytes) {
+    const [program, given] = await Promise.all([Cutter(factory), bytes]);
+    const started = performance.now();
+    try {
+      return { ...CutIn(program, given), ms: performance.now() - started };
+    } catch (thrown) {
+      cutters.delete(factory);
+      throw thrown;
+    }
+  }
+
+  return { run, cut, kDirectory, kFolder };
 });

@@ -142,12 +142,17 @@ void ExpectScansAgree(const SegmentTable& table, const std::vector<FilterScan>& 
 TEST(PairFilterTest, ScansAgreeAndSkipOnlyPairsThatAreNeverCut) {
   const std::vector<FilterScan> scans = PairFilter::Available();
   // The portable scan is the reference the others are held to; each scan is tried once;
-  // SSE2 belongs to the x86-64 baseline, so there it must be on the list, and the
-  // cells and the block level are on it everywhere.
+  // SSE2 belongs to the x86-64 baseline, so there it must be on the list, as must the
+  // 128-bit SIMD scan in WebAssembly built with it; the cells and the block level are
+  // on it everywhere.
   ASSERT_EQ(scans.front(), FilterScan::Portable);
   ASSERT_EQ(std::set<FilterScan>(scans.begin(), scans.end()).size(), scans.size());
 #ifdef __x86_64__
   ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Sse2) != scans.end());
+#endif
+#ifdef __wasm_simd128__
+  ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Simd128) != scans.end());
+  ASSERT_EQ(PairFilter::FastestEntryScan(), FilterScan::Simd128);
 #endif
   ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Cells) != scans.end());
   ASSERT_TRUE(std::find(scans.begin(), scans.end(), FilterScan::Blocks) != scans.end());

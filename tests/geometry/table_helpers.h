@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -11,6 +10,7 @@
 
 #include "geometry/segment_table.h"
 #include "geometry/split_all.h"
+#include "numeric/bit_cast.h"
 #include "support/error_of.h"
 
 namespace quelb {
@@ -22,7 +22,7 @@ inline std::ostream& operator<<(std::ostream& out, const Segment& s) {
 namespace testing {
 
 inline std::uint32_t Bits(float v) {
-  return std::bit_cast<std::uint32_t>(v);
+  return BitCast<std::uint32_t>(v);
 }
 
 inline bool SameBits(const Segment& s, const Segment& t) {
