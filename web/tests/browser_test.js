@@ -310,10 +310,12 @@ async function Main() {
     assert.deepStrictEqual(short.findingRows.map((r) => r.slice(0, 2)), [["3", "error"]]);
     console.log("a line of three numbers: same finding and report as the host");
 
-    // The full-capacity grid, five rounds of the page's time to TEMP.TXT ready and
-    // the host program's, each round a ratio: the same load on the machine for both.
+    // The full-capacity grid, rounds of the page's time to TEMP.TXT ready and the
+    // host program's, each round a ratio: the same load on the machine for both.
+    // QUELB_GRID_ROUNDS asks for more than CI's five, for a figure to quote.
+    const gridRounds = Number(process.env.QUELB_GRID_ROUNDS) || 5;
     const rounds = [];
-    for (let k = 1; k <= 5; ++k) {
+    for (let k = 1; k <= gridRounds; ++k) {
       const name = `grid-${k}.txt`;
       fs.copyFileSync(path.join(inputs, "grid.txt"), path.join(inputs, name));
       const shown = await Case(page, host["grid.txt"], path.join(inputs, name), true);
@@ -322,7 +324,7 @@ async function Main() {
     }
     const each = (key, digits) => rounds.map((r) => r[key].toFixed(digits)).join(", ");
     const median = (key, digits) => Median(rounds.map((r) => r[key])).toFixed(digits);
-    console.log(`grid (2964 pieces), five rounds: TEMP.TXT ready in the page ${each("readyMs", 1)} ms ` +
+    console.log(`grid (2964 pieces), ${gridRounds} rounds: TEMP.TXT ready in the page ${each("readyMs", 1)} ms ` +
       `after the file was chosen (median ${median("readyMs", 1)} ms; of it the browser's reading of the file ` +
       `${median("readMs", 1)} ms, quelb's run ${median("runMs", 1)} ms); the host's quelb with NO87 set, ` +
       `run from a shell: ${each("hostMs", 2)} ms (median ${median("hostMs", 2)} ms); ` +
