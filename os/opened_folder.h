@@ -18,7 +18,7 @@ class OpenedFolder {
   OpenedFolder(const OpenedFolder&) = delete;
   OpenedFolder& operator=(const OpenedFolder&) = delete;
 
-  // kOsDone, or the error that finding the folder gave (76 or 75).
+  // kOsDone, or the error that finding the folder gave (76, 75 or 67).
   OsStatus status() const { return status_; }
   // Where a run's files are: the table in force, this folder.
   OsContext Context() const { return OsContext(nullptr, handle_); }

@@ -57,8 +57,9 @@ typedef struct quelb_result quelb_result;
 
 /* quelb in folder (the current folder when NULL or empty), exactly as the program
  * runs there: the same TEMP.TXT, lock and errors. A folder that cannot be entered
- * is that run's failure ("Path not found", "Path/File access error"), reported as
- * the opening of the drawing. NULL only when no memory is left for the result. */
+ * is that run's failure ("Path not found", "Path/File access error", or "Too many
+ * files" when the process has no handle left for it), reported as the opening of
+ * the drawing. NULL only when no memory is left for the result. */
 QUELB_API quelb_result* quelb_run_folder(const char* folder, quelb_arithmetic arithmetic);
 
 /* quelb on size bytes at data as the drawing, in memory: nothing on disk is read or

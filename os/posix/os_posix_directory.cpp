@@ -10,6 +10,17 @@
 #include "os/posix/os_posix.h"
 
 namespace quelb::host {
+namespace {
+
+// What a folder that could not be opened or entered is reported as: no right to it,
+// no handle left for it (the process's or the system's table full), or not there.
+OsStatus FolderError(int error) {
+  if (error == EACCES) return Error::PathFileAccessError;
+  if (error == EMFILE || error == ENFILE) return Error::TooManyFiles;
+  return Error::PathNotFound;
+}
+
+}  // namespace
 
 // Where the host has it, the handle only finds the folder (O_PATH): files are opened
 // in it by name, which needs the right to search the folder, not to list it, as
@@ -21,18 +32,18 @@ OsStatus OpenFolder(std::string_view directory, OsHandle& folder) {
   constexpr int kFindOnly = O_RDONLY;
 #endif
   const int handle = ::open(std::string(directory).c_str(), kFindOnly | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return errno == EACCES ? Error::PathFileAccessError : Error::PathNotFound;
+  if (handle < 0) return FolderError(errno);
   folder = handle;
   return kOsDone;
 }
 
 OsStatus EnterDirectory(std::string_view directory, std::string& home) {
   const int handle = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return Error::PathNotFound;
+  if (handle < 0) return FolderError(errno);
   if (::chdir(std::string(directory).c_str()) != 0) {
     const int error = errno;
     ::close(handle);
-    return error == EACCES ? Error::PathFileAccessError : Error::PathNotFound;
+    return FolderError(error);
   }
   home = std::to_string(handle);
   return kOsDone;

@@ -53,8 +53,10 @@ OsStatus OpenFolder(std::string_view directory, OsHandle& folder) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_ACCESS_DENIED ? Error::PathFileAccessError
-                                                 : Error::PathNotFound;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) return Error::PathFileAccessError;
+    if (error == ERROR_TOO_MANY_OPEN_FILES) return Error::TooManyFiles;
+    return Error::PathNotFound;
   }
   folder = reinterpret_cast<OsHandle>(handle);
   return kOsDone;
