@@ -174,25 +174,27 @@ int FirstFlagged(std::uint64_t flags) {
   return bit / 8;
 }
 
-// Appends the run of ordinary bytes that waits in the buffer, up to the first special
-// byte or the end of the buffer, as reading them one by one would; the special byte
-// and a refill are left to ReadByte. A disk channel's buffer is looked through eight
-// bytes at a time, the last few and a device channel's byte by byte.
-void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
-  if (!channel.mayHaveData) return;
-  const bool* special = channel.isDevice ? kSpecial.device : kSpecial.disk;
-  const unsigned char* const begin = channel.buffer.get() + channel.position;
-  const unsigned char* const end = channel.buffer.get() + channel.fill;
-  const unsigned char* p = begin;
+// The first special byte from p on, or end: a disk channel's bytes are looked
+// through eight at a time, the last few and a device channel's one by one.
+const unsigned char* FirstSpecial(const Channel& channel, const unsigned char* p,
+                                  const unsigned char* end) {
   if (!channel.isDevice) {
     for (; end - p >= 8; p += 8) {
-      if (const std::uint64_t flags = DiskSpecialBytes(p); flags != 0) {
-        p += FirstFlagged(flags);
-        break;
-      }
+      if (const std::uint64_t flags = DiskSpecialBytes(p); flags != 0) return p + FirstFlagged(flags);
     }
   }
+  const bool* special = channel.isDevice ? kSpecial.device : kSpecial.disk;
   while (p != end && !special[*p]) ++p;
+  return p;
+}
+
+// Appends the run of ordinary bytes that waits in the buffer, up to the first special
+// byte or the end of the buffer, as reading them one by one would; the special byte
+// and a refill are left to ReadByte.
+void AppendOrdinaryRun(Channel& channel, LineGatherer& line) {
+  if (!channel.mayHaveData) return;
+  const unsigned char* const begin = channel.buffer.get() + channel.position;
+  const unsigned char* const p = FirstSpecial(channel, begin, channel.buffer.get() + channel.fill);
   const std::uint16_t from = channel.position;
   line.Append(begin, static_cast<std::size_t>(p - begin), [&](std::size_t index) {
     channel.position = static_cast<std::uint16_t>(from + index + 1);
@@ -230,14 +232,7 @@ const unsigned char* WholeLineEnd(const Channel& channel) {
   // The carriage return may stand right after a full piece.
   constexpr std::ptrdiff_t kLook = 255 + 1;
   const unsigned char* const last = end - begin > kLook ? begin + kLook : end;
-  const unsigned char* p = begin;
-  for (; last - p >= 8; p += 8) {
-    if (const std::uint64_t flags = DiskSpecialBytes(p); flags != 0) {
-      p += FirstFlagged(flags);
-      break;
-    }
-  }
-  while (p != last && !kSpecial.disk[*p]) ++p;
+  const unsigned char* const p = FirstSpecial(channel, begin, last);
   if (p == last || *p != kCarriageReturn || end - p < 2 || p[1] != kLineFeed) return nullptr;
   return p;
 }

@@ -59,11 +59,7 @@ TextString JoinBytes(const TextString& left, std::string_view right) {
   }
   // Only the claim of the temporary text (an empty one claims nothing); it could not
   // raise 5 at this length.
-  if (!right.empty()) ReserveStringSpace(right.size());
-  struct Released {
-    std::size_t bytes;
-    ~Released() { ReleaseStringSpace(bytes); }
-  } const released{right.size()};
+  const StringClaim temporary(right.size());
   return TextString::Joined(left.view(), right);
 }
 

@@ -152,30 +152,34 @@ inline TextString MiddlePart(const TextString& s, std::int16_t start, std::int16
 // made as that text, allocation and all.
 class TextPart {
  public:
-  TextPart(const TextString& s, std::int16_t start, std::int16_t count) {
-    if (count < 0 || start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
-    const int available = s.length() - start + 1;
-    if (available <= 0) return;
-    bytes_ = s.view().substr(static_cast<std::size_t>(start - 1),
-                             static_cast<std::size_t>(count < available ? count : available));
-    if (bytes_.size() > static_cast<std::size_t>(TextString::kInlineBytes)) {
-      owned_ = TextString(bytes_);
-      bytes_ = owned_.view();
-    } else if (!bytes_.empty()) {
-      ReserveStringSpace(bytes_.size());
-      claimed_ = bytes_.size();
-    }
+  TextPart(const TextString& s, std::int16_t start, std::int16_t count)
+      : bytes_(PartOf(s, start, count)),
+        owned_(Long(bytes_) ? TextString(bytes_) : TextString()),
+        claim_(Long(bytes_) ? 0 : bytes_.size()) {
+    if (Long(bytes_)) bytes_ = owned_.view();
   }
   TextPart(const TextPart&) = delete;
   TextPart& operator=(const TextPart&) = delete;
-  ~TextPart() { ReleaseStringSpace(claimed_); }
 
   std::string_view view() const { return bytes_; }
 
  private:
+  // MiddlePart's bytes, where they stand in s, with its checks.
+  static std::string_view PartOf(const TextString& s, std::int16_t start, std::int16_t count) {
+    if (count < 0 || start < 1) RaiseRunTimeError(Error::IllegalFunctionCall);
+    const int available = s.length() - start + 1;
+    if (available <= 0) return {};
+    return s.view().substr(static_cast<std::size_t>(start - 1),
+                           static_cast<std::size_t>(count < available ? count : available));
+  }
+  // A part too long for a text's own bytes is copied, as MiddlePart would copy it.
+  static bool Long(std::string_view bytes) {
+    return bytes.size() > static_cast<std::size_t>(TextString::kInlineBytes);
+  }
+
   std::string_view bytes_;
-  std::size_t claimed_ = 0;
   TextString owned_;
+  StringClaim claim_;  // a part held where it stands claims its bytes all the same
 };
 
 // Position of the first p lying wholly in s at or after start, else 0; start < 1
