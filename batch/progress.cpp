@@ -1,5 +1,7 @@
 #include "batch/progress.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 namespace quelb::batch {
@@ -27,8 +29,11 @@ void Progress::Done(const std::string& folder, int status, const char* report) {
   std::lock_guard lock(output_);
   if (barShown_) std::fputs("\r\033[K", stderr);  // the line goes where the bar stood
   barShown_ = false;
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
+  if ((std::fflush(stdout) != 0 || !written) && outputError_ == 0) {
+    outputError_ = errno != 0 ? errno : EIO;
+  }
 }
 
 void Progress::Tick() {
@@ -64,6 +69,10 @@ void Progress::Finish(const char* stoppedBy) {
   std::lock_guard lock(output_);
   if (barShown_) std::fputs("\r\033[K", stderr);
   barShown_ = false;
+  if (outputError_ != 0) {
+    std::fprintf(stderr, "quelb-batch: standard output: %s (failed drawings' lines are missing)\n",
+                 std::strerror(outputError_));
+  }
   if (stoppedBy != nullptr) std::fprintf(stderr, "quelb-batch: stopped by %s\n", stoppedBy);
   std::fprintf(stderr, "quelb-batch: %ld drawings, %ld failed, %.2f s, %.0f drawings a second\n",
                done, failed_.load(), seconds, seconds > 0 ? done / seconds : 0.0);

@@ -20,7 +20,8 @@ class Progress {
   void Done(const std::string& folder, int status, const char* report);
   // Redraws the bar (at most ten times a second), from the main thread.
   void Tick();
-  // Clears the bar and prints the summary line.
+  // Clears the bar and prints the summary line, after a line telling why standard
+  // output took not every failed drawing's line, when it did not.
   void Finish(const char* stoppedBy);
 
   long failed() const { return failed_.load(); }
@@ -35,6 +36,7 @@ class Progress {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point drawn_{};
   bool barShown_ = false;
+  int outputError_ = 0;  // the first failed write's errno, under output_
 };
 
 }  // namespace quelb::batch

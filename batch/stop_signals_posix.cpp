@@ -29,8 +29,10 @@ void HoldStopSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a wait for input ends, and the stop is seen
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  // As in quelb: a closed standard output is a failed write, not the end by signal.
+  // As in quelb: a closed standard output, or one at the file size limit, is a failed
+  // write (which the summary reports), not the end of the batch by a signal.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   const sigset_t set = StopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

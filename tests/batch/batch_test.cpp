@@ -181,6 +181,42 @@ TEST(BatchTest, NoDescriptorOutlivesItsDrawing) {
   }
 }
 
+// A standard output that refuses the failed drawings' lines (a full device, a file at
+// its size limit) ends neither the batch nor a drawing: the drawing after the refused
+// line is cut, and standard error says why lines are missing before the summary.
+TEST(BatchTest, AStandardOutputThatRefusesTheLinesIsToldAndNotTheEnd) {
+  const std::string example = ReadFileBytes(kSource / "examples/VKT_TEMP.TXT");
+  const struct {
+    const char* script;
+    const char* why;
+  } cases[] = {
+      {"exec \"$0\" -j 1 missing a > /dev/full", "No space left on device"},
+      // 512 bytes already there and a limit of one 512-byte block: the first line is
+      // past it, while TEMP.TXT (342 bytes) is not.
+      {"ulimit -f 1 && exec \"$0\" -j 1 missing a >> full", "File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    std::filesystem::create_directory(dir / "a");
+    WriteFileBytes(dir / "a" / "VKT_TEMP.TXT", example);
+    WriteFileBytes(dir / "full", std::string(512, 'x'));
+    RunOptions options;
+    options.arguments = {"-c", c.script, kBatch};
+    const RunResult run = RunProcess("/bin/sh", dir.path(), options);
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string told = std::string("quelb-batch: standard output: ") + c.why +
+                             " (failed drawings' lines are missing)\n";
+    ASSERT_EQ(run.standardError.substr(0, told.size()), told) << run.standardError;
+    const auto summary = SummaryOf(run.standardError.substr(told.size()));
+    ASSERT_TRUE(summary) << run.standardError;
+    EXPECT_EQ(summary->drawings, 2);
+    EXPECT_EQ(summary->failed, 1);
+    EXPECT_EQ(OutputIn(dir / "a"), ReadFileBytes(kSource / "examples/TEMP.TXT"));
+    EXPECT_EQ(ReadFileBytes(dir / "full"), std::string(512, 'x'));
+  }
+}
+
 TEST(BatchTest, UsageHelpAndVersion) {
   TempDir dir;
   for (const std::vector<std::string>& wrong :
