@@ -4,10 +4,19 @@ side in one run, on one core (taskset -c CORE) and on every core this process ma
 use: the README's find | xargs -P recipe (a quelb process a drawing), quelb-batch,
 a Python loop over quelb.cut (reading VKT_TEMP.TXT, writing TEMP.TXT), and
 examples/dask_batch.py on a local cluster (one worker process a core; its time
-includes starting and stopping the cluster). Each way runs RUNS times (default 3);
-the table gives the best and the median wall time and drawings a second. After every
-run each TEMP.TXT is compared with the recipe's. Then the Python module's cost per
-call against the C interface's, on the bundled example.
+includes starting and stopping the cluster). There are RUNS rounds (default 3); each
+runs every way on one core and then on all cores, in turn, so that the machine's drift
+falls on all of them alike. The table gives the best and the median wall time and
+drawings a second. After every run each TEMP.TXT is compared with the recipe's.
+
+Beside them, a parallel spinner (bench/parallel_spin.c): threads that share
+quelb-batch's one-core processor time of the round as pure computation, with no lock,
+file or memory between them. Its all-cores figure is the most any batch of that size
+can make of these cores; on a virtual machine whose cores are shared with other guests
+it can be well below the cores' count.
+
+Then the Python module's cost per call against the C interface's, on the bundled
+example.
 
     bench/many_drawings.py [BUILD_DIR]        # default build/, built beforehand
 
@@ -17,6 +26,7 @@ default 20000; seven rounds of each)."""
 import hashlib
 import os
 import pathlib
+import resource
 import shutil
 import statistics
 import subprocess
@@ -55,6 +65,31 @@ def clear_outputs(root):
         temp.unlink()
 
 
+def timed(command, cpus, stdin, env, cwd, root):
+    """One run of command on cpus, after clearing root's outputs and writing the
+    clearing out to the disk (so that the file system's own work for the clearing falls
+    to no run); its wall time, its processor time and its lines on standard output."""
+    if root is not None:
+        clear_outputs(root)
+        os.sync()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    started = time.perf_counter()
+    run = subprocess.run(["taskset", "-c", ",".join(map(str, cpus))] + command, input=stdin,
+                         capture_output=True, text=True, env=env, cwd=cwd, check=False)
+    wall = time.perf_counter() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall, cpu, len(run.stdout.splitlines())
+
+
+def scaling(times, way, cores):
+    """The all-cores rate against cores x the one-core rate: best against best, and the
+    median of the rounds' own ratios."""
+    one, many = times[(way, 0)], times[(way, 1)]
+    rounds = [a / (cores * b) for a, b in zip(one, many)]
+    return min(one) / (cores * min(many)), statistics.median(rounds)
+
+
 def main():
     build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else SOURCE / "build").resolve()
     runs = int(os.environ.get("RUNS", "3"))
@@ -81,32 +116,49 @@ def main():
                 [python, str(SOURCE / "examples" / "dask_batch.py"), "--local", "CORES",
                  "--chunk", "50", "-"], listing),
         }
+        spin = work / "parallel_spin"
+        subprocess.run(["cc", "-O2", "-static", "-pthread", "-o", str(spin),
+                        str(SOURCE / "bench" / "parallel_spin.c")], check=True)
         print("machine: %d cores allowed, load %s" % (len(allowed), open("/proc/loadavg").read().split()[:3]))
-        print("%d drawings, %d runs of each way; wall time best (median), drawings a second best (median)"
+        print("%d drawings, %d rounds; each round runs every way on one core and then on all "
+              "cores, in turn; wall time best (median), drawings a second best (median)"
               % (count, runs))
+        settings = (("one core (taskset -c %d)" % core, [core]), ("all %d cores" % len(allowed), allowed))
+        times = {(way, index): [] for way in list(ways) + [SPINNER] for index in (0, 1)}
+        batch_cpu = []
         reference = None
-        for label, cpus in (("one core (taskset -c %d)" % core, [core]),
-                            ("all %d cores" % len(allowed), allowed)):
-            print("\n%s" % label)
+        for _ in range(runs):
             for way, (command, stdin) in ways.items():
-                command = [str(len(cpus)) if part == "CORES" else part for part in command]
-                times = []
-                for _ in range(runs):
-                    clear_outputs(root)
-                    started = time.perf_counter()
-                    run = subprocess.run(["taskset", "-c", ",".join(map(str, cpus))] + command,
-                                         input=stdin, capture_output=True, text=True, env=env,
-                                         cwd=work, check=False)
-                    times.append(time.perf_counter() - started)
-                    failures = len(run.stdout.splitlines())
+                for index, (_, cpus) in enumerate(settings):
+                    wall, cpu, failures = timed(
+                        [str(len(cpus)) if part == "CORES" else part for part in command],
+                        cpus, stdin, env, work, root)
+                    times[(way, index)].append(wall)
                     digest = outputs_digest(root)
                     reference = reference or digest
                     if digest != reference or failures != count - count * 1980 // 2000:
-                        print("  %s: outputs or failures differ (%d failures)\n%s" % (way, failures, run.stderr))
+                        print("  %s: outputs or failures differ (%d failures)" % (way, failures))
                         return 1
-                best, median = min(times), statistics.median(times)
-                print("  %-28s %7.2f s (%6.2f s)  %7.0f (%7.0f) drawings a second"
+                    if way == "quelb-batch" and index == 0:
+                        batch_cpu.append(cpu)
+            # The spinner shares quelb-batch's one-core processor time of this round.
+            for index, (_, cpus) in enumerate(settings):
+                wall, _, _ = timed([str(spin), str(len(cpus)), "%.3f" % (batch_cpu[-1] * 1000)],
+                                   cpus, None, env, work, None)
+                times[(SPINNER, index)].append(wall)
+        for index, (label, cpus) in enumerate(settings):
+            print("\n%s" % label)
+            for way in list(ways) + [SPINNER]:
+                walls = times[(way, index)]
+                best, median = min(walls), statistics.median(walls)
+                print("  %-28s %7.3f s (%6.3f s)  %7.0f (%7.0f) drawings a second"
                       % (way, best, median, count / best, count / median))
+        cores = len(allowed)
+        print("\nall cores against cores x one core, best against best (median of the rounds' "
+              "ratios): quelb-batch %.2f (%.2f), %s %.2f (%.2f); quelb-batch's one-core processor "
+              "time %.0f ms (median)"
+              % (*scaling(times, "quelb-batch", cores), SPINNER, *scaling(times, SPINNER, cores),
+                 statistics.median(batch_cpu) * 1000))
 
         example = SOURCE / "examples" / "VKT_TEMP.TXT"
         loop = work / "c_api_loop"
