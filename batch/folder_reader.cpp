@@ -1,8 +1,6 @@
 #include "batch/folder_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "os/os_layer.h"
 
 namespace quelb::batch {
 
@@ -10,13 +8,14 @@ bool FolderReader::Fill() {
   buffer_.erase(0, start_);
   start_ = 0;
   char chunk[65536];
-  const ssize_t got = ::read(0, chunk, sizeof chunk);
-  if (got < 0 && errno == EINTR) {
+  std::size_t got = 0;
+  const OsStatus status = Os().read(Os().standardInput(), chunk, sizeof chunk, got);
+  if (status == kOsInterrupted) {
     interrupted_ = true;
     return true;
   }
-  if (got <= 0) return false;  // the end, or input that cannot be read
-  buffer_.append(chunk, static_cast<std::size_t>(got));
+  if (status != kOsDone || got == 0) return false;  // the end, or input that cannot be read
+  buffer_.append(chunk, got);
   return true;
 }
 

@@ -1,7 +1,4 @@
 // quelb-batch: quelb's job in many folders, in one process, on worker threads.
-#include <sched.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +12,6 @@
 #include "batch/folder_reader.h"
 #include "batch/options.h"
 #include "batch/progress.h"
-#include "batch/stop_signals.h"
 #include "os/os_layer.h"
 #include "quelb/quelb.h"
 
@@ -24,12 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The cores this process may run on (what taskset or a container allows).
-int UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(cores) : 1;
+// SIGINT and SIGTERM (the host's stop requests) never reach the workers, whose calls
+// are never interrupted, so that a drawing under way finishes as it would: the main
+// thread notes them and stops handing out folders.
+bool StopRequested() {
+  return quelb::Os().stopRequest() != StopRequest::None;
 }
 
 // quelb in the folder, its outcome counted and its failure's line printed.
@@ -103,11 +98,11 @@ bool FeedFolders(const Options& options, FolderQueue& queue, Progress& progress)
   std::vector<std::string> batch;
   const auto push = [&] {
     while (!queue.Push(batch, 100ms)) {
-      if (StopSignal() != 0) return false;
+      if (StopRequested()) return false;
       progress.Tick();
     }
     progress.Tick();
-    return StopSignal() == 0;
+    return !StopRequested();
   };
   if (!options.folders.empty()) {
     for (const std::string& folder : options.folders) {
@@ -122,33 +117,40 @@ bool FeedFolders(const Options& options, FolderQueue& queue, Progress& progress)
     const bool full = batch.size() == FolderQueue::kMostPushed;
     if (!batch.empty() && (full || !reader.Ready()) && !push()) return false;
     const FolderReader::Got got = reader.Next(folder);
-    if (StopSignal() != 0) return false;
+    if (StopRequested()) return false;
     if (got == FolderReader::Got::End) return batch.empty() || push();
     if (got == FolderReader::Got::Folder) batch.push_back(std::move(folder));
   }
 }
 
 int Run(const Options& options) {
-  const int jobs = options.jobs > 0 ? options.jobs : UsableCores();
-  Progress progress(isatty(2) == 1, static_cast<long>(options.folders.size()));
+  const int jobs = options.jobs > 0 ? options.jobs : quelb::Os().usableCores();
+  Progress progress(quelb::Os().errorIsTerminal(), static_cast<long>(options.folders.size()));
   FolderQueue queue(static_cast<std::size_t>(jobs) * 64, static_cast<std::size_t>(jobs));
-  HoldStopSignals();
+  // As in quelb: a closed standard output, or one at the file size limit, is a failed
+  // write (which the summary reports), not the end of the batch by a signal.
+  quelb::Os().prepareProcess();
+  quelb::Os().holdStopRequests();
   {
     Workers workers(jobs, queue, progress);
-    ReceiveStopSignals();
+    quelb::Os().receiveStopRequests();
     if (FeedFolders(options, queue, progress)) {
       queue.Close();
     } else {
       queue.Stop();  // the drawings under way finish; no other starts
     }
     while (!workers.WaitAll(100ms)) {
-      if (StopSignal() != 0) queue.Stop();
+      if (StopRequested()) queue.Stop();
       progress.Tick();
     }
   }
-  const int stop = StopSignal();
-  progress.Finish(stop != 0 ? StopSignalName(stop) : nullptr);
-  if (stop != 0) return 128 + stop;
+  // Ended as a shell reports a program ended by the signal: 128 + its number.
+  switch (quelb::Os().stopRequest()) {
+    case StopRequest::None: break;
+    case StopRequest::Interrupt: progress.Finish("SIGINT"); return 130;
+    case StopRequest::Terminate: progress.Finish("SIGTERM"); return 143;
+  }
+  progress.Finish(nullptr);
   return progress.failed() == 0 ? 0 : 1;
 }
 

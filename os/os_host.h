@@ -51,4 +51,13 @@ bool No87(std::string& value);
 void PrivateHandleTable();
 [[noreturn]] void Exit(int status);
 
+// --- Many drawings in one process (os_posix.cpp, os_win32.cpp; the stop requests in
+// os_*_stop_requests.cpp).
+int UsableCores();
+bool ErrorIsTerminal();
+OsHandle StandardInput();
+void HoldStopRequests();
+void ReceiveStopRequests();
+StopRequest CurrentStopRequest();
+
 }  // namespace quelb::host

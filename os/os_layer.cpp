@@ -37,6 +37,12 @@ constexpr OsLayer kHostOs = {
     .no87 = host::No87,
     .privateHandleTable = host::PrivateHandleTable,
     .exit = host::Exit,
+    .usableCores = host::UsableCores,
+    .errorIsTerminal = host::ErrorIsTerminal,
+    .standardInput = host::StandardInput,
+    .holdStopRequests = host::HoldStopRequests,
+    .receiveStopRequests = host::ReceiveStopRequests,
+    .stopRequest = host::CurrentStopRequest,
 };
 
 }  // namespace

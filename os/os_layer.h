@@ -93,6 +93,10 @@ enum class InputBar : std::uint8_t {
   FolderNotSearchable,  // no permission to look into a folder on the way
 };
 
+// A user's request to stop a batch: an interrupt (Ctrl-C, SIGINT) or a request to
+// terminate (SIGTERM, the console's closing).
+enum class StopRequest { None, Interrupt, Terminate };
+
 struct OsLayer {
   // --- Files. Names are the program's own: relative or absolute, with '\' or '/'
   // between components. A relative name is taken in the folder given (kNoHandle: the
@@ -192,6 +196,23 @@ struct OsLayer {
   void (*privateHandleTable)();
   // Ends the process; never returns (an attribute cannot say so on a pointer).
   void (*exit)(int status);
+
+  // --- Many drawings in one process (quelb-batch).
+  // The cores this process may run on (what taskset or a container allows), at least 1.
+  int (*usableCores)();
+  // Whether standard error is a terminal (where a progress bar can be drawn).
+  bool (*errorIsTerminal)();
+  // The handle of standard input, for read (which gives kOsInterrupted when a stop
+  // request came during the wait).
+  OsHandle (*standardInput)();
+  // The user's requests to stop (SIGINT and SIGTERM; Ctrl-C, Ctrl-Break and the
+  // console's closing on Windows) are noted instead of ending the process, and held
+  // off the calling thread and every thread it starts afterwards.
+  void (*holdStopRequests)();
+  // The calling thread takes them again: a wait of its ends when one comes.
+  void (*receiveStopRequests)();
+  // The first request noted since holdStopRequests, or None.
+  StopRequest (*stopRequest)();
 };
 
 // The table in force. Starts out as the host's own calls.

@@ -126,6 +126,9 @@ struct MemoryOs::Calls {
   }
   static bool NoConsole() { return false; }
   static void Nothing() {}
+  static int OneCore() { return 1; }
+  static OsHandle NoStandardInput() { return kNoHandle; }
+  static StopRequest NoStopRequest() { return StopRequest::None; }
   static bool NoKeys() { return false; }
   static bool NoKeyEvent(bool& keyDown) {
     keyDown = false;
@@ -170,6 +173,12 @@ constexpr OsLayer kMemoryLayer{
     .no87 = MemoryOs::Calls::NoNo87,
     .privateHandleTable = MemoryOs::Calls::Nothing,
     .exit = MemoryOs::Calls::Exit,
+    .usableCores = MemoryOs::Calls::OneCore,
+    .errorIsTerminal = MemoryOs::Calls::NoConsole,
+    .standardInput = MemoryOs::Calls::NoStandardInput,
+    .holdStopRequests = MemoryOs::Calls::Nothing,
+    .receiveStopRequests = MemoryOs::Calls::Nothing,
+    .stopRequest = MemoryOs::Calls::NoStopRequest,
 };
 
 }  // namespace

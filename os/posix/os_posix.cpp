@@ -2,9 +2,11 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "os/posix/os_posix.h"
 
@@ -41,6 +43,23 @@ void PrivateHandleTable() {
 
 [[noreturn]] void Exit(int status) {
   std::exit(status);
+}
+
+int UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+bool ErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
+OsHandle StandardInput() {
+  return STDIN_FILENO;
 }
 
 }  // namespace quelb::host

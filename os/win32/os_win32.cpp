@@ -64,4 +64,23 @@ void PrivateHandleTable() {}
   ExitProcess(static_cast<UINT>(status));
 }
 
+int UsableCores() {
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    int cores = 0;
+    for (; process != 0; process &= process - 1) ++cores;
+    return cores;
+  }
+  return 1;
+}
+
+bool ErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+OsHandle StandardInput() {
+  return reinterpret_cast<OsHandle>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
 }  // namespace quelb::host

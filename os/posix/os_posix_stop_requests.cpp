@@ -1,15 +1,18 @@
+// The POSIX side's stop requests: SIGINT and SIGTERM noted by a handler, blocked on
+// the thread that holds them (and so on the threads it starts, which inherit its
+// mask) and unblocked where they are to be received.
 #include <pthread.h>
 #include <signal.h>
 
-#include "batch/stop_signals.h"
+#include "os/posix/os_posix.h"
 
-namespace quelb::batch {
+namespace quelb::host {
 namespace {
 
-volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t noted = 0;
 
 extern "C" void NoteStop(int signal) {
-  stopSignal = signal;
+  if (noted == 0) noted = signal;
 }
 
 sigset_t StopSet() {
@@ -22,32 +25,28 @@ sigset_t StopSet() {
 
 }  // namespace
 
-void HoldStopSignals() {
+void HoldStopRequests() {
   struct sigaction action = {};
   action.sa_handler = NoteStop;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait for input ends, and the stop is seen
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  // As in quelb: a closed standard output, or one at the file size limit, is a failed
-  // write (which the summary reports), not the end of the batch by a signal.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
   const sigset_t set = StopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void ReceiveStopSignals() {
+void ReceiveStopRequests() {
   const sigset_t set = StopSet();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-int StopSignal() {
-  return stopSignal;
+StopRequest CurrentStopRequest() {
+  switch (noted) {
+    case 0: return StopRequest::None;
+    case SIGTERM: return StopRequest::Terminate;
+    default: return StopRequest::Interrupt;
+  }
 }
 
-const char* StopSignalName(int signal) {
-  return signal == SIGTERM ? "SIGTERM" : "SIGINT";
-}
-
-}  // namespace quelb::batch
+}  // namespace quelb::host
