@@ -29,6 +29,9 @@ FolderReader::Got FolderReader::Next(std::string& folder) {
     if (end != std::string::npos) {
       folder.assign(buffer_, start_, end - start_);
       start_ = end + 1;
+      // A list written on Windows ends its lines in CR LF: the CR is no part of the
+      // name (a name that ends in one comes with -0).
+      if (separator_ == '\n' && !folder.empty() && folder.back() == '\r') folder.pop_back();
       if (!folder.empty()) return Got::Folder;
       continue;
     }

@@ -159,6 +159,8 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace quelb::batch;
+  // Its lines end in LF on every host, as the companions' output does.
+  quelb::Os().binaryStandardStreams();
   const Options options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!options.error.empty()) {
     std::fprintf(stderr, "quelb-batch: %s\nTry 'quelb-batch --help'.\n", options.error.c_str());

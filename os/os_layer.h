@@ -200,7 +200,8 @@ struct OsLayer {
   // --- Many drawings in one process (quelb-batch).
   // The cores this process may run on (what taskset or a container allows), at least 1.
   int (*usableCores)();
-  // Whether standard error is a terminal (where a progress bar can be drawn).
+  // Whether standard error is a terminal where a progress bar can be drawn (on
+  // Windows, a console that takes its control sequences, switched on for them).
   bool (*errorIsTerminal)();
   // The handle of standard input, for read (which gives kOsInterrupted when a stop
   // request came during the wait).

@@ -74,9 +74,14 @@ int UsableCores() {
   return 1;
 }
 
+// A console counts as a terminal when it takes the bar's control sequences: the
+// console of Windows 10 and later does once asked to; an older one has no bar.
 bool ErrorIsTerminal() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+  if (GetConsoleMode(error, &mode) == 0) return false;
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+         SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 OsHandle StandardInput() {
