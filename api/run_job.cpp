@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <memory>
 
+#include "api/run_pool.h"
 #include "check/findings.h"
 #include "check/quelb_run.h"
 #include "driver/main_sequence.h"
@@ -49,24 +50,10 @@ class CallersNumericUnit {
   std::fenv_t environment_;
 };
 
-// This thread's run, readied for a job in where. One run a thread, used again job
-// after job: a run is about 80 KB, too large for a thread's stack, and a fresh one for
-// every drawing is zeroed whole each time, while the allocator hands its pages back
-// and takes them again (page faults, which take a lock all the threads share).
-Run& ThreadRun(OsContext where) {
-  thread_local std::unique_ptr<Run> run;
-  if (run == nullptr) {
-    run = std::make_unique<Run>(where);
-  } else {
-    run->Renew(where);
-  }
-  return *run;
-}
-
-// The main sequence on this thread's run in where, as quelb's main runs it, with the
+// The main sequence on a borrowed run in where, as quelb's main runs it, with the
 // pieces of the table once the pass has completed (whatever the writing did after it).
 JobOutcome RunSequence(OsContext where, JobArithmetic arithmetic) {
-  Run* const run = &ThreadRun(where);
+  const BorrowedRun run(where);
   JobSettings settings;
   settings.arithmetic = Chosen(arithmetic);
   const CallersNumericUnit unit;
