@@ -65,6 +65,9 @@ def clear_outputs(root):
         temp.unlink()
 
 
+SPINNER = "parallel spinner"
+
+
 def timed(command, cpus, stdin, env, cwd, root):
     """One run of command on cpus, after clearing root's outputs and writing the
     clearing out to the disk (so that the file system's own work for the clearing falls
@@ -88,6 +91,80 @@ def scaling(times, way, cores):
     one, many = times[(way, 0)], times[(way, 1)]
     rounds = [a / (cores * b) for a, b in zip(one, many)]
     return min(one) / (cores * min(many)), statistics.median(rounds)
+
+
+def time_ways(ways, settings, runs, count, root, env, work, spin):
+    """RUNS rounds of every way on each setting in turn, the spinner after each round;
+    each way's walls by (way, setting), and quelb-batch's one-core processor times.
+    None when a way's outputs or failures differ from the first run's."""
+    times = {(way, index): [] for way in list(ways) + [SPINNER] for index in (0, 1)}
+    batch_cpu = []
+    reference = None
+    for _ in range(runs):
+        for way, (command, stdin) in ways.items():
+            for index, (_, cpus) in enumerate(settings):
+                wall, cpu, failures = timed(
+                    [str(len(cpus)) if part == "CORES" else part for part in command],
+                    cpus, stdin, env, work, root)
+                times[(way, index)].append(wall)
+                digest = outputs_digest(root)
+                reference = reference or digest
+                if digest != reference or failures != count - count * 1980 // 2000:
+                    print("  %s: outputs or failures differ (%d failures)" % (way, failures))
+                    return None
+                if way == "quelb-batch" and index == 0:
+                    batch_cpu.append(cpu)
+        # The spinner shares quelb-batch's one-core processor time of this round.
+        for index, (_, cpus) in enumerate(settings):
+            wall, _, _ = timed([str(spin), str(len(cpus)), "%.3f" % (batch_cpu[-1] * 1000)],
+                               cpus, None, env, work, None)
+            times[(SPINNER, index)].append(wall)
+    return times, batch_cpu
+
+
+def print_table(ways, settings, times, batch_cpu, count):
+    for index, (label, _) in enumerate(settings):
+        print("\n%s" % label)
+        for way in list(ways) + [SPINNER]:
+            walls = times[(way, index)]
+            best, median = min(walls), statistics.median(walls)
+            print("  %-28s %7.3f s (%6.3f s)  %7.0f (%7.0f) drawings a second"
+                  % (way, best, median, count / best, count / median))
+    cores = len(settings[1][1])
+    print("\nall cores against cores x one core, best against best (median of the rounds' "
+          "ratios): quelb-batch %.2f (%.2f), %s %.2f (%.2f); quelb-batch's one-core processor "
+          "time %.0f ms (median)"
+          % (*scaling(times, "quelb-batch", cores), SPINNER, *scaling(times, SPINNER, cores),
+             statistics.median(batch_cpu) * 1000))
+
+
+def print_call_overhead(build, work, core, python, env, calls):
+    """The Python module's cost per call against the C interface's on the bundled
+    example: seven rounds of each, in turn; the fastest of each counts (the least
+    disturbed)."""
+    example = SOURCE / "examples" / "VKT_TEMP.TXT"
+    loop = work / "c_api_loop"
+    subprocess.run(["cc", "-O2", "-o", str(loop), str(SOURCE / "bench" / "c_api_loop.c"),
+                    "-I", str(SOURCE / "include"), "-I", str(build / "include"),
+                    str(build / "libquelb.a"), "-lstdc++", "-lm"], check=True)
+    taskset = ["taskset", "-c", str(core)]
+    python_loop = ("import time, quelb\n"
+                   "data = open(%r, 'rb').read()\n"
+                   "start = time.perf_counter()\n"
+                   "for _ in range(%d): quelb.cut(data)\n"
+                   "print((time.perf_counter() - start) * 1e6 / %d)") % (str(example), calls, calls)
+    c_calls, py_calls = [], []
+    for _ in range(7):
+        c_calls.append(float(subprocess.run(taskset + [str(loop), str(example), str(calls)],
+                                            capture_output=True, text=True, check=True).stdout))
+        py_calls.append(float(subprocess.run(taskset + [python, "-c", python_loop],
+                                             capture_output=True, text=True, env=env,
+                                             check=True).stdout))
+    c_call, py_call = min(c_calls), min(py_calls)
+    print("\nper call on the bundled example (%d calls, best of 7 rounds, one core): C interface "
+          "%.1f us (median %.1f), Python quelb.cut %.1f us (median %.1f), the module's overhead %.1f us"
+          % (calls, c_call, statistics.median(c_calls), py_call, statistics.median(py_calls),
+             py_call - c_call))
 
 
 def main():
@@ -124,66 +201,11 @@ def main():
               "cores, in turn; wall time best (median), drawings a second best (median)"
               % (count, runs))
         settings = (("one core (taskset -c %d)" % core, [core]), ("all %d cores" % len(allowed), allowed))
-        times = {(way, index): [] for way in list(ways) + [SPINNER] for index in (0, 1)}
-        batch_cpu = []
-        reference = None
-        for _ in range(runs):
-            for way, (command, stdin) in ways.items():
-                for index, (_, cpus) in enumerate(settings):
-                    wall, cpu, failures = timed(
-                        [str(len(cpus)) if part == "CORES" else part for part in command],
-                        cpus, stdin, env, work, root)
-                    times[(way, index)].append(wall)
-                    digest = outputs_digest(root)
-                    reference = reference or digest
-                    if digest != reference or failures != count - count * 1980 // 2000:
-                        print("  %s: outputs or failures differ (%d failures)" % (way, failures))
-                        return 1
-                    if way == "quelb-batch" and index == 0:
-                        batch_cpu.append(cpu)
-            # The spinner shares quelb-batch's one-core processor time of this round.
-            for index, (_, cpus) in enumerate(settings):
-                wall, _, _ = timed([str(spin), str(len(cpus)), "%.3f" % (batch_cpu[-1] * 1000)],
-                                   cpus, None, env, work, None)
-                times[(SPINNER, index)].append(wall)
-        for index, (label, cpus) in enumerate(settings):
-            print("\n%s" % label)
-            for way in list(ways) + [SPINNER]:
-                walls = times[(way, index)]
-                best, median = min(walls), statistics.median(walls)
-                print("  %-28s %7.3f s (%6.3f s)  %7.0f (%7.0f) drawings a second"
-                      % (way, best, median, count / best, count / median))
-        cores = len(allowed)
-        print("\nall cores against cores x one core, best against best (median of the rounds' "
-              "ratios): quelb-batch %.2f (%.2f), %s %.2f (%.2f); quelb-batch's one-core processor "
-              "time %.0f ms (median)"
-              % (*scaling(times, "quelb-batch", cores), SPINNER, *scaling(times, SPINNER, cores),
-                 statistics.median(batch_cpu) * 1000))
-
-        example = SOURCE / "examples" / "VKT_TEMP.TXT"
-        loop = work / "c_api_loop"
-        subprocess.run(["cc", "-O2", "-o", str(loop), str(SOURCE / "bench" / "c_api_loop.c"),
-                        "-I", str(SOURCE / "include"), "-I", str(build / "include"),
-                        str(build / "libquelb.a"), "-lstdc++", "-lm"], check=True)
-        taskset = ["taskset", "-c", str(core)]
-        python_loop = ("import time, quelb\n"
-                       "data = open(%r, 'rb').read()\n"
-                       "start = time.perf_counter()\n"
-                       "for _ in range(%d): quelb.cut(data)\n"
-                       "print((time.perf_counter() - start) * 1e6 / %d)") % (str(example), calls, calls)
-        # Seven rounds of each, in turn; the fastest of each counts (the least disturbed).
-        c_calls, py_calls = [], []
-        for _ in range(7):
-            c_calls.append(float(subprocess.run(taskset + [str(loop), str(example), str(calls)],
-                                                capture_output=True, text=True, check=True).stdout))
-            py_calls.append(float(subprocess.run(taskset + [python, "-c", python_loop],
-                                                 capture_output=True, text=True, env=env,
-                                                 check=True).stdout))
-        c_call, py_call = min(c_calls), min(py_calls)
-        print("\nper call on the bundled example (%d calls, best of 7 rounds, one core): C interface "
-              "%.1f us (median %.1f), Python quelb.cut %.1f us (median %.1f), the module's overhead %.1f us"
-              % (calls, c_call, statistics.median(c_calls), py_call, statistics.median(py_calls),
-                 py_call - c_call))
+        timings = time_ways(ways, settings, runs, count, root, env, work, spin)
+        if timings is None:
+            return 1
+        print_table(ways, settings, *timings, count)
+        print_call_overhead(build, work, core, python, env, calls)
         print("load after: %s" % open("/proc/loadavg").read().split()[:3])
     finally:
         shutil.rmtree(work)
