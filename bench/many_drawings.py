@@ -22,7 +22,7 @@ example.
 
 Environment: RUNS, CORE (the core of the one-core runs, default the last one
 allowed), COUNT (drawings, default 2000), CALLS (calls of the per-call timing,
-default 20000; seven rounds of each)."""
+default 20000; seven rounds of each), DASK (0 leaves the Dask way out)."""
 import hashlib
 import os
 import pathlib
@@ -193,6 +193,8 @@ def main():
                 [python, str(SOURCE / "examples" / "dask_batch.py"), "--local", "CORES",
                  "--chunk", "50", "-"], listing),
         }
+        if os.environ.get("DASK") == "0":
+            del ways["Dask local cluster"]
         spin = work / "parallel_spin"
         subprocess.run(["cc", "-O2", "-static", "-pthread", "-o", str(spin),
                         str(SOURCE / "bench" / "parallel_spin.c")], check=True)
