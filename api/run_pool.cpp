@@ -1,5 +1,8 @@
 #include "api/run_pool.h"
 
+#include <mutex>
+#include <vector>
+
 namespace quelb::api {
 namespace {
 

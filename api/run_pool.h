@@ -11,8 +11,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "os/os_layer.h"
 #include "runs/run.h"

@@ -16,9 +16,6 @@ endif()
 include(GNUInstallDirs)
 
 
-set(QUELB_API_SOURCES api/run_job.cpp api/run_pool.cpp api/quelb_c_api.cpp os/memory/memory_os.cpp
-                      os/posix/os_posix_job_signals.cpp os/win32/os_win32_job_signals.cpp)
-quelb_keep_host_side(QUELB_API_SOURCES)
 set(QUELB_API_INCLUDES $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
                        $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>)
 

@@ -9,13 +9,14 @@
 namespace quelb::host {
 namespace {
 
-std::atomic<int> noted{0};  // a StopRequest
+std::atomic<StopRequest> noted{StopRequest::None};
 
 BOOL WINAPI NoteStop(DWORD event) {
-  const StopRequest request =
-      event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? StopRequest::Interrupt : StopRequest::Terminate;
-  int none = static_cast<int>(StopRequest::None);
-  noted.compare_exchange_strong(none, static_cast<int>(request));
+  // The first request counts, as on POSIX.
+  StopRequest none = StopRequest::None;
+  noted.compare_exchange_strong(none, event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT
+                                          ? StopRequest::Interrupt
+                                          : StopRequest::Terminate);
   return TRUE;  // taken: the process goes on to its own end
 }
 
@@ -28,7 +29,7 @@ void HoldStopRequests() {
 void ReceiveStopRequests() {}
 
 StopRequest CurrentStopRequest() {
-  return static_cast<StopRequest>(noted.load());
+  return noted.load();
 }
 
 }  // namespace quelb::host

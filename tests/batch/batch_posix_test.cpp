@@ -21,17 +21,7 @@
 namespace quelb {
 namespace {
 
-using batch_runs::kBatch;
-using batch_runs::kSource;
-using batch_runs::OutputIn;
-using batch_runs::QuelbOn;
-using batch_runs::SummaryOf;
-using testing::ReadFileBytes;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::TempDir;
-using testing::WriteFileBytes;
+using namespace batch_runs;
 
 // Every drawing's descriptors are closed when it is done, on whichever worker and in
 // whichever worker's table: under a limit of 32 descriptors, far fewer than the

@@ -1,5 +1,6 @@
 // What the tests of quelb-batch share: where the programs are, quelb's own result in
-// a fresh folder, and the summary line read back.
+// a fresh folder, the summary line read back, and the test helpers they use (a test
+// file takes them all with one using-directive).
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 namespace quelb::batch_runs {
 
 using testing::ReadFileBytes;
+using testing::RunOptions;
 using testing::RunProcess;
 using testing::RunResult;
 using testing::TempDir;

@@ -15,19 +15,7 @@
 namespace quelb {
 namespace {
 
-using batch_runs::kBatch;
-using batch_runs::kSource;
-using batch_runs::OutputIn;
-using batch_runs::QuelbOn;
-using batch_runs::SummaryOf;
-using testing::ReadFileBytes;
-using testing::RunOptions;
-using testing::RunProcess;
-using testing::RunResult;
-using testing::TempDir;
-using testing::WriteFileBytes;
-using batch_runs::Expected;
-using batch_runs::SortedLines;
+using namespace batch_runs;
 using testing::LibraryDrawings;
 using testing::NamedDrawing;
 
