@@ -15,6 +15,10 @@ file or memory between them. Its all-cores figure is the most any batch of that 
 can make of these cores; on a virtual machine whose cores are shared with other guests
 it can be well below the cores' count.
 
+Each round also starts a trivial program (int main() {}, linked statically and
+dynamically) on one core and on all cores: the floor that any way's process start
+stands on.
+
 Then the Python module's cost per call against the C interface's, on the bundled
 example.
 
@@ -66,6 +70,7 @@ def clear_outputs(root):
 
 
 SPINNER = "parallel spinner"
+TRIVIAL = ("static int main() {}", "dynamic int main() {}")
 
 
 def timed(command, cpus, stdin, env, cwd, root):
@@ -93,11 +98,11 @@ def scaling(times, way, cores):
     return min(one) / (cores * min(many)), statistics.median(rounds)
 
 
-def time_ways(ways, settings, runs, count, root, env, work, spin):
-    """RUNS rounds of every way on each setting in turn, the spinner after each round;
-    each way's walls by (way, setting), and quelb-batch's one-core processor times.
-    None when a way's outputs or failures differ from the first run's."""
-    times = {(way, index): [] for way in list(ways) + [SPINNER] for index in (0, 1)}
+def time_ways(ways, settings, runs, count, root, env, work, spin, trivial):
+    """RUNS rounds of every way on each setting in turn, then the spinner and the
+    trivial programs; each one's walls by (name, setting), and quelb-batch's one-core
+    processor times. None when a way's outputs or failures differ from the first run's."""
+    times = {(way, index): [] for way in list(ways) + [SPINNER, *TRIVIAL] for index in (0, 1)}
     batch_cpu = []
     reference = None
     for _ in range(runs):
@@ -119,6 +124,8 @@ def time_ways(ways, settings, runs, count, root, env, work, spin):
             wall, _, _ = timed([str(spin), str(len(cpus)), "%.3f" % (batch_cpu[-1] * 1000)],
                                cpus, None, env, work, None)
             times[(SPINNER, index)].append(wall)
+            for name, program in zip(TRIVIAL, trivial):
+                times[(name, index)].append(timed([str(program)], cpus, None, env, work, None)[0])
     return times, batch_cpu
 
 
@@ -130,6 +137,9 @@ def print_table(ways, settings, times, batch_cpu, count):
             best, median = min(walls), statistics.median(walls)
             print("  %-28s %7.3f s (%6.3f s)  %7.0f (%7.0f) drawings a second"
                   % (way, best, median, count / best, count / median))
+        for name in TRIVIAL:
+            walls = times[(name, index)]
+            print("  %-28s %7.4f s (%6.4f s)" % (name, min(walls), statistics.median(walls)))
     cores = len(settings[1][1])
     print("\nall cores against cores x one core, best against best (median of the rounds' "
           "ratios): quelb-batch %.2f (%.2f), %s %.2f (%.2f); quelb-batch's one-core processor "
@@ -198,12 +208,17 @@ def main():
         spin = work / "parallel_spin"
         subprocess.run(["cc", "-O2", "-static", "-pthread", "-o", str(spin),
                         str(SOURCE / "bench" / "parallel_spin.c")], check=True)
+        (work / "trivial.c").write_text("int main(void) { return 0; }\n")
+        trivial = [work / "trivial_static", work / "trivial_dynamic"]
+        for program, flags in zip(trivial, (["-static"], [])):
+            subprocess.run(["cc", "-O2", *flags, "-o", str(program), str(work / "trivial.c")],
+                           check=True)
         print("machine: %d cores allowed, load %s" % (len(allowed), open("/proc/loadavg").read().split()[:3]))
         print("%d drawings, %d rounds; each round runs every way on one core and then on all "
               "cores, in turn; wall time best (median), drawings a second best (median)"
               % (count, runs))
         settings = (("one core (taskset -c %d)" % core, [core]), ("all %d cores" % len(allowed), allowed))
-        timings = time_ways(ways, settings, runs, count, root, env, work, spin)
+        timings = time_ways(ways, settings, runs, count, root, env, work, spin, trivial)
         if timings is None:
             return 1
         print_table(ways, settings, *timings, count)
