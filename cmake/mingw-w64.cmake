@@ -24,7 +24,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # wine with its own prefix inside the build directory, so that runs do not share
 # state with other builds and need no home directory; without its debug chatter
 # (the hint about a missing 32-bit wine included), which would mix into the output
-# that tests compare.
+# that tests compare. cmake/wine-run adds wine's status to a failing program's output.
 set(QUELB_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "wine prefix of the tests")
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${QUELB_WINEPREFIX} WINEDEBUG=-all wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${QUELB_WINEPREFIX} WINEDEBUG=-all
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 set(QUELB_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build")
