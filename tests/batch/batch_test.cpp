@@ -68,11 +68,11 @@ TEST(BatchTest, FoldersFromStandardInput) {
   const std::string expected = ReadFileBytes(kSource / "examples/TEMP.TXT");
   const struct {
     const char* name;
+    std::vector<std::string> arguments;
     std::string separator;
-  } ways[] = {{"lines", "\n"}, {"CR LF lines", "\r\n"}, {"-0", std::string(1, '\0')}};
+  } ways[] = {{"lines", {}, "\n"}, {"CR LF lines", {}, "\r\n"}, {"-0", {"-0"}, std::string(1, '\0')}};
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    const bool nul = way.separator == std::string(1, '\0');
     TempDir dir;
     const std::vector<std::string> names = {"a", "with blank", "c"};
     for (const auto& name : names) {
@@ -81,7 +81,7 @@ TEST(BatchTest, FoldersFromStandardInput) {
     }
     const std::string& separator = way.separator;
     RunOptions options;
-    if (nul) options.arguments = {"-0"};
+    options.arguments = way.arguments;
     options.standardInput = std::string("a") + separator + separator + "with blank" + separator + "c";
     options.environment["NO87"] = "yes";
     const RunResult run = RunProcess(kBatch, dir.path(), options);
